@@ -15,7 +15,6 @@
 #include "core/ui/ScreenFit.h"
 #include "core/ui/Startup.h"
 #include "core/ui/TermSignal.h"
-#include "core/ui/WriteWaitNotice.h"
 #include "lists/IconTheme.h"
 #include "platform/base/KeptHeap.h"
 #include "platform/mail/Keyring.h"
@@ -116,7 +115,6 @@ int main(int argc, char* argv[])
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
-    const WriteWaitNotice waitNotice;
     const DiskWaitNotice diskWaitNotice;
     Mail::DesktopKeyring keyring;
     Mail::installKeyring(&keyring);

@@ -81,7 +81,8 @@ void BackgroundCheck::waitUntilEnded()
 void BackgroundCheck::run(const QString& path, const Job& job, const Decided& decided)
 {
     const QString damage = check(path, job);
-    // Told here, not through the event loop: a writer may be waiting on the UI thread.
+    // Told here, not through the event loop: damage shuts the file's writes before the next
+    // commit, not a turn of the loop later.
     if (decided && !m_stopping)
         decided(damage);
     {

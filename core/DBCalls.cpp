@@ -240,14 +240,16 @@ OpenResult opendb()
         // Damage where the start reads and writes, and missing parts, are found before the file
         // is switched to the program's journal or given anything, so that a copy of it can still
         // be restored as it was. The rest of the file is checked on a thread of its own while
-        // the start goes on, and nothing is written to the file until that check has passed.
+        // the start goes on; a file it finds damaged is written no more.
         DatabaseCheck::requireForStart(path);
-        WholeFileCheck::start(path);
         try {
             gConn().open(path, false);
         } catch (const Db::DbError& e) {
             throw talvora::Error(DatabaseFile::describe(e, path));
         }
+        // Started once the file is in the program's journal: a reader of another journal would
+        // keep the switch waiting.
+        WholeFileCheck::start(path);
         DatabaseFile::requireWritable(gConn(), path);
         SchemaUpdates::apply(gConn());
         // Checked above: a new database is made with its site code, an existing one keeps its own.
@@ -259,7 +261,6 @@ OpenResult opendb()
         return OpenResult::Failed;
     }
     DatabaseFileWatch::start(gConn());
-    WholeFileCheck::whenPassed([] { gConn().completeOpen(); });
     // Only a location that opened, and passed its check, is remembered.
     WholeFileCheck::whenPassed([regKey = s.gRegKey, path, home] {
         Registry::saveregstring(Registry::HKeyLocalMachine, regKey, QStringLiteral("DB Location"),

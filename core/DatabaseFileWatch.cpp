@@ -109,8 +109,9 @@ void start(Db::Connection& connection)
                      [&connection] { look(connection); });
     // Inotify watches a path without opening what it names: the file and its journals stay
     // SQLite's alone. The folder tells of the file or a journal replaced, moved or removed; the
-    // file itself of a write in place. A file reached through a link has its journals beside
-    // the file the link names, where SQLite keeps them: that folder is watched too.
+    // file itself of its removal, and of its writes, which the listener hears of. A file reached
+    // through a link has its journals beside the file the link names, where SQLite keeps them: that
+    // folder is watched too.
     const QFileInfo file(connection.path());
     const QFileInfo named(connection.sqlitePath());
     w.changes = std::make_unique<QFileSystemWatcher>();

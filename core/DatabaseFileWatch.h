@@ -1,5 +1,5 @@
 // The session's file watched while the program runs, whether or not anything is being saved:
-// staff restore last night's copy over it, or remove its folder, with the program still open.
+// staff put last night's copy in its place, or remove its folder, with the program still open.
 // Another program that opens the file may take away the program's locks on it, so that writes
 // of others go unseen. Within a few seconds of any of that the connection stops writing, takes its
 // journals away from beside the file now at the path, and the user is told once. The watch also

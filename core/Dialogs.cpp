@@ -1,7 +1,7 @@
 #include "core/Dialogs.h"
 
 #include "platform/base/LogCategories.h"
-#include "platform/db/OwnWrites.h"
+#include "platform/db/OpenFiles.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -39,7 +39,7 @@ bool Provider::refusedAsTheSchoolsFile(const QString& chosen)
 {
     if (chosen.isEmpty())
         return false;
-    const QString school = Db::OwnWrites::openFileNamedBy(chosen);
+    const QString school = Db::OpenFiles::namedBy(chosen);
     if (school.isEmpty())
         return false;
     message({QStringLiteral("Talvora"),

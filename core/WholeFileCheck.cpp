@@ -60,7 +60,7 @@ void start(const QString& path, std::function<QString(Db::Connection&)> job)
     Db::WriteGate* gate = held.gate.get();
     check->start(path, std::move(job), [gate](const QString& damage) {
         if (damage.isEmpty())
-            gate->open();
+            gate->pass();
         else
             gate->shut(damage);
     });
@@ -83,13 +83,7 @@ BackgroundCheck* check()
 bool passed()
 {
     const Hold& held = hold();
-    return !held.gate || held.gate->isOpen();
-}
-
-bool waitForWrites()
-{
-    const Hold& held = hold();
-    return !held.gate || !Db::WriteGate::awaitDecision(held.gate->file());
+    return !held.gate || held.gate->passed();
 }
 
 void whenPassed(std::function<void()> write)

@@ -1,13 +1,12 @@
 // A save made while the start's check of the whole file still runs, on the large school at
-// 10,000 and 50,000 members: the save waits for the check under the notice while the windows'
-// event loop goes on. The figure that matters is the longest the event loop stood still
-// (freeze_ms), besides how long the save took from the click to stored (the timed figure).
+// 10,000 and 50,000 members: the save does not wait for the check. The figures are how long the
+// save took from the click to stored (the timed figure) and the longest the event loop stood
+// still meanwhile (freeze_ms).
 // Second argument 0: the file is in the page cache, as on a start soon after the last; 1: it is
 // not, as after the computer started, so the check reads the disk.
 #include "bench/opening/OpeningSchools.h"
 #include "bench/support/PageCache.h"
 #include "core/BackgroundCheck.h"
-#include "core/ui/WriteWaitNotice.h"
 #include "platform/db/Connection.h"
 #include "platform/db/WriteGate.h"
 
@@ -26,7 +25,6 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("school.kvd"));
     QFile::copy(OpeningSchools::school(members), file);
-    const WriteWaitNotice notice;
     qint64 longestFreeze = 0;
     const bool fromDisk = state.range(1) == 1;
     for (auto _ : state) {
@@ -50,7 +48,7 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
         turns.start(1);
         check.start(file, {}, [&gate](const QString& damage) {
             if (damage.isEmpty())
-                gate.open();
+                gate.pass();
             else
                 gate.shut(damage);
         });
@@ -59,8 +57,11 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
                                        "(select min(id) from members)"));
         longestFreeze = std::max(longestFreeze, sinceTurn.elapsed());
         turns.stop();
-        if (!gate.isOpen())
+        state.PauseTiming();
+        check.waitUntilEnded();
+        if (!gate.passed())
             state.SkipWithError("the check did not pass");
+        state.ResumeTiming();
     }
     state.counters["freeze_ms"] = double(longestFreeze);
 }

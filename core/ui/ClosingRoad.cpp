@@ -5,7 +5,6 @@
 #include "core/Session.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
-#include "core/WholeFileCheck.h"
 #include "core/ui/EndingFromOutside.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/Startup.h"
@@ -302,9 +301,8 @@ bool closeall(bool saveWindowList)
     auto& h = StartupHooks::hooks();
     if (h.closehelp)
         h.closehelp();
-    // A file whose check found damage keeps the bytes it had; one still being checked is
-    // written once the check has passed.
-    const bool mayWrite = !fileTakesNoWrites() && WholeFileCheck::waitForWrites();
+    // A file whose check found damage keeps the bytes it had.
+    const bool mayWrite = !fileTakesNoWrites();
     if (h.savedefaults && mayWrite)
         h.savedefaults();
     if (saveWindowList && h.savelayout && mayWrite)

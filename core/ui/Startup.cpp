@@ -13,7 +13,6 @@
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
-#include "core/ui/WriteWaitNotice.h"
 #include "core/ui/dlgWizard1.h"
 #include "core/ui/frmLoadup.h"
 #include "platform/base/Clock.h"
@@ -69,7 +68,6 @@ void tellWholeFileCheck(const QString& damage)
 {
     if (damage.isEmpty())
         return;
-    WriteWaitNotice::hideShown();
     // Nothing more is written to a damaged file (its write gate refuses it): everything closes
     // as File, Exit does, and nothing asks to save what cannot be saved.
     Routines::endOnUnwritableFile(QStringLiteral("FATAL DB Error"), damage);

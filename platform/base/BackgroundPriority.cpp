@@ -26,11 +26,6 @@ void yieldToTheDesk()
 {
 #if defined(__linux__)
     ::setpriority(PRIO_PROCESS, thisThread(), kLeastPriority);
-    // A nice value weighs only against the program's own threads: the display and the window
-    // manager run in other scheduling groups and met this thread as an equal. An idle-class
-    // thread gives its core up at once to any other that wakes, theirs included.
-    const sched_param none{};
-    ::sched_setscheduler(static_cast<pid_t>(thisThread()), SCHED_IDLE, &none);
 #endif
 }
 

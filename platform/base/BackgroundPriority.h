@@ -5,16 +5,17 @@
 
 namespace BackgroundPriority {
 
-// Lowers the calling thread's priority to the least the system gives without a right (nice 19,
-// idle class): it still runs whenever a core is free, so that nothing waiting on it waits for
-// ever. Does
-// nothing where threads have no priority of their own.
+// Lowers the calling thread's priority to nice 19, the least of the ordinary class: it still gets
+// its small share of a core kept busy by others, so that it ends and stops when asked. (The idle
+// class would give it none while other programs keep the cores busy.) Does nothing where threads
+// have no priority of their own.
 void yieldToTheDesk();
 
 // The calling thread's nice value, for the tests: 0 for a thread left as it started.
 int niceOfThisThread();
 
-// Whether the calling thread runs only when nothing else wants its core, for the tests.
+// Whether the calling thread runs only when nothing else wants its core (the idle class), for
+// the tests.
 bool idleClassThisThread();
 
 } // namespace BackgroundPriority

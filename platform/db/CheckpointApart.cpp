@@ -1,7 +1,6 @@
 #include "platform/db/CheckpointApart.h"
 
 #include "platform/base/LogCategories.h"
-#include "platform/db/OwnWrites.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -15,8 +14,7 @@ bool emptyLogOf(const QString& path, const std::optional<FileId>& id)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const OwnWrites::Writing copying(path);
-    if (rc == SQLITE_OK && !hasMoved(db, path, id) && !copying.fileChangedOutside()) {
+    if (rc == SQLITE_OK && !hasMoved(db, path, id)) {
         // A connection finds its file's log at its first read; until then it has none to copy.
         rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         // Emptied, the log holds nothing a kill could leave beside another file. Without a busy

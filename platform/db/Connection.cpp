@@ -9,12 +9,11 @@
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/JetRewriter.h"
-#include "platform/db/OwnWrites.h"
+#include "platform/db/OpenFiles.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlNames.h"
 #include "platform/db/SqliteError.h"
 #include "platform/db/Statement.h"
-#include "platform/db/WalIndex.h"
 #include "platform/db/WriteGate.h"
 
 #include <QFile>
@@ -171,19 +170,15 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     m_foundJournal = QFileInfo::exists(journal("-wal"));
     m_look = how == OpenFlags::Look;
     m_wrote = false;
-    bool watched = false;
+    bool listed = false;
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, kConnectionBusyMs);
         // A look changes nothing, not even the journal mode.
         if (how != OpenFlags::Look) {
-            m_held = WriteGate::holdsUndecided(m_file);
-            applyPragmas(m_held);
-            OwnWrites::watch(m_file);
-            watched = true;
-            // Before the hooks: the journal mode asked is no write to wait for.
-            if (!m_held)
-                useIndex(journalModeIsWal());
+            applyPragmas();
+            OpenFiles::add(m_file);
+            listed = true;
             sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &Connection::onStatement, this);
             sqlite3_commit_hook(m_db, &Connection::beforeCommit, this);
             sqlite3_rollback_hook(m_db, &Connection::afterRollback, this);
@@ -196,58 +191,23 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
                 flushOpenedLog();
         }
     } catch (...) {
-        if (std::exchange(m_indexUsed, false))
-            OwnWrites::dropIndex(m_file);
         sqlite3_close(m_db);
-        if (watched)
-            OwnWrites::forget(m_file);
+        if (listed)
+            OpenFiles::remove(m_file);
         m_db = nullptr;
         m_path.clear();
         throw;
     }
 }
 
-void Connection::applyPragmas(bool held)
+void Connection::applyPragmas()
 {
     // A file that is not a database fails here, on its first read.
-    if (held) {
-        runSimple("PRAGMA schema_version");
-        // Spilled, a long transaction would write pages before its commit asked the gate.
-        runSimple("PRAGMA cache_spill=OFF");
-    } else {
-        runSimple("PRAGMA journal_mode=WAL");
-    }
+    runSimple("PRAGMA journal_mode=WAL");
     runSimple("PRAGMA synchronous=FULL");
     runSimple("PRAGMA foreign_keys=OFF");
     // Sorting a long list spilled to a temporary file cost a third of the member list's refill.
     runSimple("PRAGMA temp_store=MEMORY");
-}
-
-void Connection::completeOpen()
-{
-    if (!m_db || !m_held)
-        return;
-    // Already in the log's mode, the connection has read through a log of its own meanwhile.
-    const bool hadLog =
-        scalarNative(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
-    {
-        const OwnWrites::Writing switching(m_path);
-        runSimple("PRAGMA journal_mode=WAL");
-    }
-    runSimple("PRAGMA cache_spill=ON");
-    m_held = false;
-    noteLog();
-    if (!hadLog)
-        flushOpenedLog();
-    // That log gone from the path, or another there that this process does not hold open:
-    // another program took the file for unused while it was held.
-    if (hadLog && (!m_logId || !heldOpenHere(journal("-wal"))))
-        lose(FileLoss::HoldLost);
-    else if (m_logId) {
-        // Read through the log, so that its index is mapped before it is asked for.
-        runSimple("PRAGMA schema_version");
-        useIndex(true);
-    }
 }
 
 void Connection::flushOpenedLog()
@@ -289,20 +249,12 @@ int Connection::onStatement(unsigned, void* connection, void* statement, void*)
     // and the log is looked for again once a later statement starts.
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     self->m_switchingMode = sql && strcasestr(sql, "journal_mode");
-    if (self->m_switchingMode) {
+    if (self->m_switchingMode)
         self->m_logId.reset();
-        // Out of the log's mode the index goes; the record must not read it after.
-        if (std::exchange(self->m_indexUsed, false))
-            OwnWrites::dropIndex(self->m_file);
-    }
     // Stopped before it writes a page (the commit would refuse it anyway, but a long statement
     // may spill pages into the journal first).
-    if (first && self->fileMoved()) {
+    if (first && self->fileMoved())
         sqlite3_interrupt(self->m_db);
-        return 0;
-    }
-    // Asked here, before the statement takes a lock that would keep the check from reading.
-    WriteGate::mayWrite(self->m_file);
     return 0;
 }
 
@@ -315,10 +267,9 @@ int Connection::beforeCommit(void* connection)
         return 0;
     if (self->fileMoved())
         return 1;
-    if (WriteGate::mayWrite(self->m_file))
+    if (WriteGate::refusal(self->m_file))
         return 1; // rolled back; the statement raises the gate's refusal
     self->m_wrote = true;
-    self->m_recordAfter = true;
     return 0;
 }
 
@@ -336,12 +287,10 @@ int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name,
             sqlite3_wal_checkpoint(db, name);
         return SQLITE_OK;
     }
-    OwnWrites::record(self->m_path);
     // Emptied, the log holds nothing that a kill could leave beside a file put at the path (an
     // older copy, another school's file); the commit waits only for its own flush of the log. A
-    // file replaced while this commit ran has the journals taken away instead. While the file's
-    // check holds it, only a long log is copied.
-    if ((!self->m_held || pages >= CheckpointApart::Pages) && !self->fileMoved())
+    // file replaced while this commit ran has the journals taken away instead.
+    if (!self->fileMoved())
         self->emptyLogApart();
     return SQLITE_OK;
 }
@@ -391,15 +340,10 @@ Connection::FileLoss Connection::fileLoss() const
     }
     if (m_loss != FileLoss::None)
         return m_loss;
-    // While the file's check holds it, or in another journal mode, a commit writes the file
-    // itself and another program's writes are SQLite's own to find.
-    if (m_held || !m_id || m_switchingMode || !inWalMode())
+    // The locks looked at are those of the log's mode.
+    if (!m_id || m_switchingMode || !inWalMode())
         return m_loss;
-    if (std::exchange(m_recordAfter, false))
-        OwnWrites::record(m_path);
-    if (OwnWrites::changedOutside(m_path))
-        lose(FileLoss::Replaced);
-    else if (holdLost())
+    if (holdLost())
         lose(FileLoss::HoldLost);
     return m_loss;
 }
@@ -422,34 +366,6 @@ QString Connection::sqlitePath() const
 QString Connection::journal(const char* ending) const
 {
     return m_sqlitePath + QLatin1String(ending);
-}
-
-bool Connection::journalModeIsWal() const
-{
-    // A read maps the log's index (on a new file, its first read makes it): asked before, the
-    // index would be opened apart from the log, and outlast it.
-    if (sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_stmt* mode = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
-        sqlite3_step(mode) == SQLITE_ROW)
-        wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal",
-                               4) == 0;
-    sqlite3_finalize(mode);
-    return wal;
-}
-
-void Connection::useIndex(bool inWal)
-{
-    // Asked of the log's index only in its mode: elsewhere the ask would make one.
-    if (m_indexUsed || !m_db || m_look || !inWal)
-        return;
-    const volatile void* index = walIndexOf(m_db);
-    if (!index)
-        return;
-    OwnWrites::useIndex(m_file, index, journal("-shm"));
-    m_indexUsed = true;
 }
 
 void Connection::lose(FileLoss why) const
@@ -483,7 +399,7 @@ void Connection::lose(FileLoss why) const
 
 void Connection::noteLog() const
 {
-    if (!m_held && m_id)
+    if (m_id)
         m_logId = fileIdOf(journal("-wal"));
 }
 
@@ -517,7 +433,7 @@ void Connection::removeOwnJournals() const
 
 void Connection::emptyLog()
 {
-    if (!m_db || m_look || m_held || m_level > 0 || fileMoved())
+    if (!m_db || m_look || m_level > 0 || fileMoved())
         return;
     emptyLogApart();
 }
@@ -544,31 +460,23 @@ void Connection::close()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     m_statements.clear();
-    // Closed last, the connection would copy the journal into the file and delete it: a look,
-    // or a connection held by the file's check that wrote nothing, leaves it as it found it. (An
-    // empty one, which another connection may have just made, holds nothing to copy.)
-    if (m_foundJournal && !m_wrote && (m_look || m_held) && QFileInfo(journal("-wal")).size() > 0)
+    // Closed last, the connection would copy the journal into the file and delete it: a look
+    // leaves it as it found it. (An empty one, which another connection may have just made,
+    // holds nothing to copy.)
+    if (m_foundJournal && !m_wrote && m_look && QFileInfo(journal("-wal")).size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A file moved away is not written, and its journals went from the path when the move was
     // found (here at the latest).
     if (fileMoved())
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     forgetMoved(m_db);
-    // The index goes with the process's last connection on the file.
-    if (std::exchange(m_indexUsed, false))
-        OwnWrites::dropIndex(m_file);
-    {
-        // The last connection copies the log into the file as it closes.
-        const OwnWrites::Writing closing(m_path);
-        sqlite3_close_v2(m_db);
-    }
+    sqlite3_close_v2(m_db);
     if (!m_look)
-        OwnWrites::forget(m_file);
+        OpenFiles::remove(m_file);
     m_db = nullptr;
     m_path.clear();
     m_file.clear();
     m_sqlitePath.clear();
-    m_held = false;
     m_parameters.clear();
 }
 
@@ -686,10 +594,6 @@ qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& p
     try {
         CachedStatement stmt(*this, sqliteText);
         stmt->bindAll(params);
-        // A write to a file still being checked waits here, before SQLite takes any lock, so
-        // that the windows' thread can go on painting meanwhile.
-        if (WriteGate::holdsUndecided(m_file) && !sqlite3_stmt_readonly(stmt->handle()))
-            WriteGate::awaitDecision(m_file);
         const sqlite3_int64 before = sqlite3_total_changes64(m_db);
         qint64 changed = 0;
         const auto settle = [this, before, &changed](bool stepped) {
@@ -697,7 +601,6 @@ qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& p
                 syncTransactionState();
                 return;
             }
-            recordOwnCommit();
             // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement
             // that changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
             changed = sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
@@ -872,7 +775,6 @@ void Connection::commitTrans()
                                   return;
                               }
                               openTransactions() -= 1;
-                              recordOwnCommit();
                               --m_level;
                           });
             return;
@@ -883,14 +785,6 @@ void Connection::commitTrans()
         throw;
     }
     --m_level;
-}
-
-void Connection::recordOwnCommit()
-{
-    // The log's hook records it too, unless a pragma took the hook away; the next look does
-    // when a write ran otherwise.
-    if (std::exchange(m_recordAfter, false))
-        OwnWrites::record(m_path);
 }
 
 void Connection::rollbackTrans()

@@ -49,20 +49,16 @@ public:
     // at what a file is before anything changes it. (Read-only opening is avoided on purpose:
     // it would leave the journal files of a WAL database behind.)
     void openToLook(const QString& path);
-    // A file that a write gate held when it was opened (Db::WriteGate) keeps its journal mode,
-    // and a long transaction keeps its changes in memory until it commits; once the gate has
-    // opened, this switches the connection to WAL and lets it spill again. Nothing when the
-    // connection was not held.
-    void completeOpen();
     // Rolls back an open transaction, then closes. A file moved away (Db::hasMoved) is closed
     // without copying its journal into it, and the journal this program kept beside its path is
     // removed, so that the file now there reads as it was put there.
     void close();
     bool isOpen() const;
     // Why the connection may no longer write its file. Replaced: the path no longer names the
-    // file it holds, or something other than SQLite wrote the file (a backup copied over it in
-    // place, a truncation); the journals this program kept at the path are taken away at once
-    // (a kill later must not leave them beside the file now there). HoldLost: this process lost
+    // file it holds (moved, renamed over, deleted); the journals this program kept at the path
+    // are taken away at once (a kill later must not leave them beside the file now there). What
+    // is written into the file in place is not guessed at: no look tells a copy over the file
+    // from another SQLite program's work in every case. HoldLost: this process lost
     // its locks on the file or its journals (another descriptor of it closed, or another program
     // deleted them), so that another program may have written it since without this connection
     // knowing. Once lost, every write is refused with lossText(). Cheap enough to ask every few
@@ -84,8 +80,7 @@ public:
     // Has the write-ahead log copied into the file and emptied on a thread of its own, so that a
     // log left behind by a kill holds nothing to apply to a file put at the path meanwhile. A
     // commit asks for it itself; this is for one whose copy could not empty the log because a
-    // reader held it. Nothing while a transaction is open, while the file's check holds it, or
-    // once the file has moved.
+    // reader held it. Nothing while a transaction is open, or once the file has moved.
     void emptyLog();
     QString path() const;
     // The file as SQLite names it, every link on the path resolved: its journals are this name
@@ -170,7 +165,7 @@ private:
     };
     void openWith(const QString& pathOrConnectionString, OpenFlags how);
     void requireOpen(const QString& sql = {}) const;
-    void applyPragmas(bool held);
+    void applyPragmas();
     // The log SQLite has opened flushed with its folder, which its first flush would add.
     void flushOpenedLog();
     // SQLite's hooks (the connection uses them itself): a statement that may change the file
@@ -191,16 +186,8 @@ private:
     void noteLog() const;
     // The journal of the file with `ending`, as SQLite names it.
     QString journal(const char* ending) const;
-    // Once in WAL mode: the log's index, as SQLite maps it, tells the program's own writes and
-    // other programs' checkpoints from writes that are not SQLite's.
-    void useIndex(bool inWal);
-    // Asked before the connection's hooks are set: they would take the ask for a change. Once
-    // true, the connection has read through the log, and its index is mapped.
-    bool journalModeIsWal() const;
     // Whether a log of WAL mode lies beside the file.
     bool inWalMode() const;
-    // After a commit of this connection: the file's state is its own.
-    void recordOwnCommit();
     // Removes the -wal and -shm at the path that this process holds open: the journals of the
     // file this connection holds, never one another program made for a file now there, nor
     // those another program holds open too.
@@ -227,18 +214,15 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    QString m_file;              // canonical, for the write gate; empty for no file
-    QString m_sqlitePath;        // as SQLite names it
-    bool m_indexUsed = false;    // the log's index given to OwnWrites
-    bool m_look = false;         // openToLook
-    bool m_held = false;         // opened while a write gate held the file, until completeOpen
-    bool m_foundJournal = false; // a WAL journal lay beside the file when it was opened
-    bool m_wrote = false;        // a change of this connection has committed
-    bool m_changing = false;     // the transaction running now ran a statement that may write
-    mutable bool m_recordAfter = false;    // a change committed; its state not yet recorded
-    bool m_switchingMode = false;          // the statement running sets the journal mode
-    bool m_beginning = false;              // BEGIN IMMEDIATE runs
-    std::optional<FileId> m_id;            // of the file when it was opened
+    QString m_file;               // canonical, for the write gate; empty for no file
+    QString m_sqlitePath;         // as SQLite names it
+    bool m_look = false;          // openToLook
+    bool m_foundJournal = false;  // a WAL journal lay beside the file when it was opened
+    bool m_wrote = false;         // a change of this connection has committed
+    bool m_changing = false;      // the transaction running now ran a statement that may write
+    bool m_switchingMode = false; // the statement running sets the journal mode
+    bool m_beginning = false;     // BEGIN IMMEDIATE runs
+    std::optional<FileId> m_id;   // of the file when it was opened
     mutable std::optional<FileId> m_logId; // of its write-ahead log, once it is in WAL mode
     mutable FileLoss m_loss = FileLoss::None;
     mutable bool m_journalsKept = false;

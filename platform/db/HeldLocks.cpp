@@ -92,27 +92,6 @@ bool lockedThrough(const std::vector<int>& fds, const DescriptorReport& read)
     return false;
 }
 
-// Whether another process holds a lock on `length` bytes from `start` of the file at `path`
-// (0: to its end).
-bool lockedElsewhere(const QString& path, off_t start, off_t length)
-{
-    const std::optional<FileId> id = fileIdOf(path);
-    if (!id)
-        return false;
-    const auto fds = descriptorsOf({id});
-    if (!fds || fds->front().empty())
-        return false;
-    struct flock lock
-    {
-    };
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    // The locks of this process never stand in the way of its own ask.
-    return ::fcntl(fds->front().front(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-}
-
 Hold unseen()
 {
     static std::atomic_bool logged = false;
@@ -143,14 +122,19 @@ Hold holdOf(const QString& file, const DescriptorReport& read)
 
 bool lockedByAnother(const QString& path)
 {
-    return lockedElsewhere(path, 0, 0);
-}
-
-bool checkpointRunsElsewhere(const QString& index)
-{
-    // SQLite's locks on the index start at byte 120; the checkpoint lock is the second.
-    constexpr off_t kCheckpointLock = 121;
-    return lockedElsewhere(index, kCheckpointLock, 1);
+    const std::optional<FileId> id = fileIdOf(path);
+    if (!id)
+        return false;
+    const auto fds = descriptorsOf({id});
+    if (!fds || fds->front().empty())
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    // The locks of this process never stand in the way of its own ask.
+    return ::fcntl(fds->front().front(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 } // namespace Db

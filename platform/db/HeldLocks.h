@@ -37,8 +37,4 @@ Hold holdOf(const QString& file, const DescriptorReport& read);
 // that this process holds open already (none: false).
 bool lockedByAnother(const QString& path);
 
-// Whether another process copies a log into its file now: it holds the checkpoint lock of the
-// log's index at `index` (SQLite's, beside the file), asked as lockedByAnother().
-bool checkpointRunsElsewhere(const QString& index);
-
 } // namespace Db

@@ -3,7 +3,6 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/FileTrouble.h"
 #include "platform/db/MovedFile.h"
-#include "platform/db/OwnWrites.h"
 #include "platform/db/WriteGate.h"
 
 #include <QDir>
@@ -59,6 +58,16 @@ QString diskText(int code, const QString& path, int sysErrno)
     }
 }
 
+QString unflushedText(const QString& path)
+{
+    return QStringLiteral("The disk that holds the database '%1' failed while this change was "
+                          "being stored: it may not have been saved. Check that the disk is there "
+                          "and has free space, then close Talvora and start it again (it checks "
+                          "the file as it starts) and look whether the change is there before you "
+                          "enter it again.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 bool isDamaged(const DbError& error)
 {
     const int primary = error.code() & 0xff;
@@ -77,23 +86,13 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
         const char* file = sqlite3_db_filename(db, "main");
         const QString path = file ? QString::fromUtf8(file) : QString();
         const std::optional<QString> why = WriteGate::refusal(QFileInfo(path).canonicalFilePath());
-        return DbError(why.value_or(QStringLiteral("Talvora wrote nothing to the database '%1': "
-                                                   "it was closed before its check had ended.")
-                                        .arg(QDir::toNativeSeparators(path))),
-                       code, sql);
+        return DbError(why.value_or(movedText()), code, sql);
     }
     const DbError plain(message, code, sql);
     if (!db)
         return plain;
     const char* name = sqlite3_db_filename(db, "main");
     const QString file = name ? QString::fromUtf8(name) : QString();
-    // A file copied over or cut short under the connection fails its reads before a look has
-    // found it: the file put there is sound, and it is named for what happened to it.
-    if ((isDamaged(plain) || (code & 0xff) == SQLITE_IOERR) && !file.isEmpty() &&
-        OwnWrites::changedOutside(file)) {
-        noteMoved(db);
-        return DbError(movedText(), SQLITE_READONLY_DBMOVED, sql);
-    }
     if (isDamaged(plain))
         return DbError(damagedText(file, message), code, sql);
     const int sysErrno = sqlite3_system_errno(db);
@@ -101,6 +100,13 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
     if ((code & 0xff) == SQLITE_CANTOPEN) {
         const QString cause = troubleText(file, fileStateOf(file, sysErrno));
         return cause.isEmpty() ? plain : DbError(cause, code, sql);
+    }
+    // A commit whose log was written but not flushed is lost or kept by chance: kept in the
+    // log, it counts as stored once the log is read again after a crash.
+    if (code == SQLITE_IOERR_FSYNC || code == SQLITE_IOERR_DIR_FSYNC) {
+        qCWarning(lcDb).noquote() << "the database" << file << "was not flushed to disk (" << code
+                                  << "):" << message << sql;
+        return DbError(unflushedText(file), code, sql);
     }
     const QString words = diskText(code, file, sysErrno);
     if (words.isEmpty())

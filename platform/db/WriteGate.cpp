@@ -3,10 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
-#include <utility>
 
 namespace Db {
 
@@ -14,12 +11,12 @@ struct WriteGate::Entry
 {
     enum class State
     {
-        Undecided,
-        Open,
+        Unchecked,
+        Passed,
         Shut
     };
     QString file;
-    State state = State::Undecided;
+    State state = State::Unchecked;
     QString why;
 };
 
@@ -30,11 +27,8 @@ namespace {
 struct Gates
 {
     std::mutex mutex;
-    std::condition_variable decided;
     QHash<QString, std::shared_ptr<WriteGate::Entry>> byFile;
     std::atomic_int count = 0;
-    WriteGate::Waiter waiter;
-    std::thread::id waiterThread;
 };
 
 Gates& gates()
@@ -46,19 +40,6 @@ Gates& gates()
 std::shared_ptr<WriteGate::Entry> entryOf(const QString& file)
 {
     return file.isEmpty() ? nullptr : gates().byFile.value(file);
-}
-
-void decide(WriteGate::Entry& entry, WriteGate::Entry::State state, const QString& why)
-{
-    Gates& g = gates();
-    {
-        const std::lock_guard lock(g.mutex);
-        if (entry.state != WriteGate::Entry::State::Undecided)
-            return;
-        entry.state = state;
-        entry.why = why;
-    }
-    g.decided.notify_all();
 }
 
 } // namespace
@@ -76,10 +57,6 @@ WriteGate::WriteGate(const QString& path) : m_entry(std::make_shared<Entry>())
 
 WriteGate::~WriteGate()
 {
-    decide(*m_entry, Entry::State::Shut,
-           QStringLiteral("The database '%1' was closed before its check had ended; nothing was "
-                          "written to it.")
-               .arg(m_entry->file));
     Gates& g = gates();
     const std::lock_guard lock(g.mutex);
     if (g.byFile.value(m_entry->file) == m_entry)
@@ -87,20 +64,26 @@ WriteGate::~WriteGate()
     g.count = int(g.byFile.size());
 }
 
-void WriteGate::open()
+void WriteGate::pass()
 {
-    decide(*m_entry, Entry::State::Open, {});
+    const std::lock_guard lock(gates().mutex);
+    if (m_entry->state == Entry::State::Unchecked)
+        m_entry->state = Entry::State::Passed;
 }
 
 void WriteGate::shut(const QString& why)
 {
-    decide(*m_entry, Entry::State::Shut, why);
+    const std::lock_guard lock(gates().mutex);
+    if (m_entry->state == Entry::State::Shut)
+        return;
+    m_entry->state = Entry::State::Shut;
+    m_entry->why = why;
 }
 
-bool WriteGate::isOpen() const
+bool WriteGate::passed() const
 {
     const std::lock_guard lock(gates().mutex);
-    return m_entry->state == Entry::State::Open;
+    return m_entry->state == Entry::State::Passed;
 }
 
 QString WriteGate::file() const
@@ -108,77 +91,17 @@ QString WriteGate::file() const
     return m_entry->file;
 }
 
-bool WriteGate::holdsUndecided(const QString& file)
-{
-    Gates& g = gates();
-    if (g.count == 0)
-        return false;
-    const std::lock_guard lock(g.mutex);
-    const auto entry = entryOf(file);
-    return entry && entry->state == Entry::State::Undecided;
-}
-
-std::optional<QString> WriteGate::mayWrite(const QString& file)
-{
-    Gates& g = gates();
-    if (g.count == 0)
-        return std::nullopt;
-    std::unique_lock lock(g.mutex);
-    const auto entry = entryOf(file);
-    if (!entry)
-        return std::nullopt;
-    g.decided.wait(lock, [&] { return entry->state != Entry::State::Undecided; });
-    if (entry->state == Entry::State::Open)
-        return std::nullopt;
-    return entry->why;
-}
-
-void WriteGate::setWaiter(Waiter wait)
-{
-    Gates& g = gates();
-    const std::lock_guard lock(g.mutex);
-    g.waiter = std::move(wait);
-    g.waiterThread = std::this_thread::get_id();
-}
-
-std::optional<QString> WriteGate::awaitDecision(const QString& file)
-{
-    Gates& g = gates();
-    if (g.count == 0)
-        return std::nullopt;
-    Waiter waiter;
-    std::shared_ptr<Entry> entry;
-    {
-        const std::lock_guard lock(g.mutex);
-        entry = entryOf(file);
-        if (!entry)
-            return std::nullopt;
-        if (entry->state == Entry::State::Undecided && g.waiter &&
-            g.waiterThread == std::this_thread::get_id())
-            waiter = g.waiter;
-    }
-    if (waiter)
-        waiter([&g, entry] {
-            const std::lock_guard lock(g.mutex);
-            return entry->state != Entry::State::Undecided;
-        });
-    return mayWrite(file);
-}
-
 void WriteGate::refuseFrom(const QString& file, const QString& why)
 {
     Gates& g = gates();
     if (g.count == 0)
         return;
-    {
-        const std::lock_guard lock(g.mutex);
-        const auto entry = entryOf(file);
-        if (!entry)
-            return;
-        entry->state = Entry::State::Shut;
-        entry->why = why;
-    }
-    g.decided.notify_all();
+    const std::lock_guard lock(g.mutex);
+    const auto entry = entryOf(file);
+    if (!entry)
+        return;
+    entry->state = Entry::State::Shut;
+    entry->why = why;
 }
 
 std::optional<QString> WriteGate::refusal(const QString& file)

@@ -14,12 +14,11 @@
 
 namespace {
 
-// The school every variant starts from, kept with a rollback journal, so that a switch to the
-// program's own journal would show in its bytes.
+// The school every variant starts from, in the program's own journal as a school's file is:
+// opening it changes none of its bytes, so that any write shows in them.
 void makeSchool(const QString& path)
 {
-    copySchemaDatabase(path, QString::fromLatin1(kBakerSchool) +
-                                 QStringLiteral("PRAGMA journal_mode=DELETE"));
+    copySchemaDatabase(path, QString::fromLatin1(kBakerSchool));
 }
 
 qint64 pageSizeOf(const QString& path)
@@ -101,7 +100,7 @@ std::vector<Variant> variants()
         return [sql](const QString& path) {
             Db::Connection conn;
             conn.open(path, false);
-            conn.execScript(QLatin1String(sql) + QStringLiteral(";PRAGMA journal_mode=DELETE"));
+            conn.execScript(QLatin1String(sql));
         };
     };
     return {
@@ -264,7 +263,7 @@ protected:
         } else {
             EXPECT_LT(shown, 0) << run.errors.toStdString();
         }
-        // Nothing written: no journal switch, no layouts, no clean-up, no journal copied in.
+        // Nothing written: no layouts, no clean-up, no journal copied in.
         EXPECT_EQ(bytesOf(run.database), run.file);
         EXPECT_EQ(bytesOf(run.database + QStringLiteral("-wal")), run.journal);
         EXPECT_FALSE(QFile::exists(run.database + QStringLiteral("-journal")));

@@ -1,7 +1,7 @@
 // The program running on a school while another SQLite program (the sqlite3 shell, as a scan
 // server or a backup script is) writes a member and copies its log into the file after each
-// write: the program's save is stored, nothing is said of a changed file, the program ends with
-// success, and the other program's last write is in the file.
+// write, from the first moment of the start: the program's save is stored, nothing is said of a
+// changed file, the program ends with success, and the other program's last write is in the file.
 #include "core/DatabaseFileWatch.h"
 #include "platform/db/MovedFile.h"
 #include "tests/app/ProgramTest.h"
@@ -35,14 +35,21 @@ TEST_F(PartnerProgramTest, AnotherProgramsWritesAndCopiesBesideASaveStopNothing)
                                                            "Details|E&xit"));
     const QString& path = school.path;
     QString errors;
-    ASSERT_TRUE(waitToSay(copy, QStringLiteral("menu driver: waiting for the test"), errors))
-        << errors.toStdString();
-
     int writes = 0;
     {
+        // At work from the first moment of the start, through the opening and the file's check.
         OtherSqlite other(path);
         static const char* const copies[] = {"PASSIVE", "FULL", "RESTART", "TRUNCATE"};
-        for (; writes < 20; ++writes)
+        const QString waiting = QStringLiteral("menu driver: waiting for the test");
+        while (!errors.contains(waiting) && copy.state() != QProcess::NotRunning &&
+               writes < 20000) {
+            other.run(partnerWrite(writes, copies[writes % 4]));
+            ++writes;
+            copy.waitForReadyRead(0);
+            errors += QString::fromLocal8Bit(copy.readAllStandardError());
+        }
+        ASSERT_TRUE(errors.contains(waiting)) << errors.toStdString();
+        for (const int more = writes + 20; writes < more; ++writes)
             other.run(partnerWrite(writes, copies[writes % 4]));
         QFile(school.go).open(QIODevice::WriteOnly);
         // The other program goes on while the program saves and ends.

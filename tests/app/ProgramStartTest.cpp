@@ -245,24 +245,27 @@ TEST_F(ProgramStartTest, AFirstCopyEndingBeforeItsWindowLeavesTheSecondRunningAl
     }
 }
 
-// A start while the running copy closes (File, Exit, its closing waiting for the check of the
-// whole file) is not handed over to the windows that are going: it waits for that copy to end
-// and runs on its own.
+// A start while the running copy closes (File, Exit and Save Window Layout, its save of the
+// layout held as on a slow disk) is not handed over to the windows that are going: it waits for
+// that copy to end and runs on its own.
 TEST_F(ProgramStartTest, AStartWhileTheFirstCopyClosesRunsOnItsOwn)
 {
     const QString root = homePath();
+    const QString go = root + QStringLiteral("/go");
     QProcessEnvironment env = environment(root, bakerSchool(QStringLiteral("first")));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
-    env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), QStringLiteral("E&xit"));
-    env.insert(QStringLiteral("TALVORA_HOLD_CHECK_MS"), QStringLiteral("30000"));
+    env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"),
+               QStringLiteral("Exi&t and Save Window Layout"));
+    env.insert(QStringLiteral("TALVORA_HOLD_STATEMENT"), QStringLiteral("elete from windows"));
+    env.insert(QStringLiteral("TALVORA_HOLD_RELEASE"), go);
     QProcess first;
     start(first, env);
     QByteArray firstSaid;
-    ASSERT_TRUE(says(first, firstSaid, "a write waits for the check of the whole database"))
-        << firstSaid.toStdString();
+    ASSERT_TRUE(says(first, firstSaid, "holding a statement")) << firstSaid.toStdString();
 
     QProcess second;
     startWaiting(second, waitingThenExit(root, QStringLiteral("second")));
+    makeFile(go);
     const bool firstEnded = first.waitForFinished(30000);
     stop(first);
     EXPECT_TRUE(firstEnded);

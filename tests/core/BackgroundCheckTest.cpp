@@ -121,7 +121,9 @@ TEST_F(BackgroundCheckTest, ACheckThatCannotFinishReportsThatTheFileIsWrittenNoM
 }
 
 // The check gives way to the windows: on two cores shared with the display it would otherwise
-// lengthen every wait of the start. The thread that started it keeps its own priority.
+// lengthen every wait of the start. It stays in the ordinary class, so that cores kept busy by
+// other programs still give it a share and it ends. The thread that started it keeps its own
+// priority.
 TEST_F(BackgroundCheckTest, TheCheckRunsAtTheLeastPriorityAndLeavesTheStartersOwn)
 {
     const QString root = homeFile(QStringLiteral("priority"));
@@ -139,7 +141,7 @@ TEST_F(BackgroundCheckTest, TheCheckRunsAtTheLeastPriorityAndLeavesTheStartersOw
     });
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(checksNice.load(), 19);
-    EXPECT_TRUE(checksIdleClass.load());
+    EXPECT_FALSE(checksIdleClass.load());
     EXPECT_EQ(BackgroundPriority::niceOfThisThread(), startersNice);
     EXPECT_FALSE(BackgroundPriority::idleClassThisThread());
 }

@@ -164,15 +164,14 @@ TEST_F(DatabaseFileWatchTest, AChangeTheSystemTellsOfIsLookedAtSoonWithoutOpenin
     EXPECT_EQ(opensOfLog.opens(), 0);
     EXPECT_EQ(opensOfIndex.opens(), 0);
 
-    // The file written in place by another program, which its folder does not tell of: seen
-    // long before the slow look.
-    runOutside(QStringLiteral("touch"), {path});
+    // The file replaced by another program: seen long before the slow look.
+    renameOver(older, path);
     EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
                                 int(DatabaseFileWatch::Interval.count() / 2)));
 }
 
-// Copied over while another program still has the file open: its journals are that program's
-// too and stay, and the notice says so, once.
+// Replaced while another program still has the file open: its journals are that program's too
+// and stay, and the notice says so, once.
 TEST_F(DatabaseFileWatchTest, JournalsAnotherProgramHoldsStayAndTheNoticeSaysSo)
 {
     Db::Connection conn;
@@ -180,7 +179,7 @@ TEST_F(DatabaseFileWatchTest, JournalsAnotherProgramHoldsStayAndTheNoticeSaysSo)
     DatabaseFileWatch::start(conn);
     OtherSqlite other(path);
     EXPECT_EQ(other.run(QStringLiteral("select count(*) from t;")), QStringLiteral("1"));
-    runOutside(QStringLiteral("cp"), {older, path});
+    renameOver(older, path);
     const QString notice = DatabaseFileWatch::movedNotice() + QLatin1Char(' ') +
                            DatabaseFileWatch::journalsKeptNotice(conn.sqlitePath());
     EXPECT_TRUE(QTest::qWaitFor([&] { return notices(notice) > 0; },
@@ -192,7 +191,7 @@ TEST_F(DatabaseFileWatchTest, JournalsAnotherProgramHoldsStayAndTheNoticeSaysSo)
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-shm")));
 }
 
-// A school file reached through a link is watched where it lies: a copy written over it in place
+// A school file reached through a link is watched where it lies: a copy put in its place there
 // is noticed, and the journals beside it go.
 TEST_F(DatabaseFileWatchTest, AFileReachedThroughALinkIsWatchedWhereItLies)
 {
@@ -209,11 +208,8 @@ TEST_F(DatabaseFileWatchTest, AFileReachedThroughALinkIsWatchedWhereItLies)
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
     conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
-    // The log's copy into the file ended first: one still running as the copy is written over
-    // the file writes its pages into it, and the file then reads as the program's own.
-    conn.checkpointsApart();
 
-    runOutside(QStringLiteral("cp"), {older, link});
+    renameOver(older, real);
     EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
                                 int(5 * DatabaseFileWatch::Interval.count())));
     EXPECT_EQ(notices(), 1);

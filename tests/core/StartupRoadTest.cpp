@@ -761,8 +761,8 @@ TEST_F(FirstStartTest, ClosingBeforeTheFirstWindowEndsTheCheckAndShowsNothing)
     EXPECT_EQ(bytesOf(home.watched), before);
 }
 
-// What the start holds back (the switch to the program's journal, the clean-up of unclaimed
-// fingerprint rows, the location kept in the settings) is done once the check has passed.
+// What the start holds back (the clean-up of unclaimed fingerprint rows, the location kept in
+// the settings) is done once the check has passed.
 TEST_F(FirstStartTest, ASoundSchoolGetsWhatTheStartHeldBackOnceTheCheckHasPassed)
 {
     QDir().mkpath(homeFile("school"));

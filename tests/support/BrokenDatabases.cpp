@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <sys/socket.h>
@@ -68,7 +69,10 @@ PreparedHome withVersion(const QString& root, const char* version)
 
 PreparedHome homeWithSpoiledTable(const QString& root, const char* table, const QString& sql)
 {
-    PreparedHome prepared = withChange(root, sql);
+    // In the program's own journal already, as a school's file is: opening it changes none of
+    // its bytes.
+    PreparedHome prepared =
+        homeWith(root, [sql](const QString& path) { copySchemaDatabase(path, sql); });
     qint64 page = 0;
     qint64 pageSize = 0;
     {
@@ -98,8 +102,14 @@ void copySchemaDatabase(const QString& path, const QString& sql)
 
 QByteArray bytesOf(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    // Read by another program: a descriptor of a school's file opened and closed here would
+    // take this process's locks on it with it.
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {path});
+    reader.waitForFinished(30000);
+    return reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0
+               ? reader.readAllStandardOutput()
+               : QByteArray("<missing>");
 }
 
 const std::vector<BrokenDatabase>& brokenDatabases()

@@ -1,7 +1,7 @@
-// What staff do to the school's file from outside while the program has it open: restore an
-// older copy over it, put another school's file in its place (each as a new file, or written
-// into the file itself as `cp` does), empty it, delete it, remove its folder, or remove the
-// folder and make it again with the copy in it.
+// What staff do to the school's file from outside while the program has it open: put an older
+// copy or another school's file in its place (as `mv` does), delete it, remove its folder, or
+// remove the folder and make it again with the copy in it. (A copy written into the file itself,
+// as `cp` does, is not among them: nothing tells it from another SQLite program's work.)
 #pragma once
 
 #include <QDir>
@@ -17,8 +17,8 @@ inline void renameOver(const QString& from, const QString& to)
     ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
 }
 
-// As `cp` and `truncate` write a file: in place, by another program (a descriptor of the
-// file opened and closed in the process that holds it would take the process's locks with it).
+// As `cp` writes a file: by another program (a descriptor of the file opened and closed in the
+// process that holds it would take the process's locks with it).
 inline void runOutside(const QString& program, const QStringList& arguments)
 {
     QProcess::execute(program, arguments);
@@ -32,7 +32,6 @@ struct SchoolFileChange
                        const QString& other)>
         change;
     bool leavesAFile = true;
-    bool leavesASchool = true; // a file that holds a school
 };
 
 inline const SchoolFileChange kSchoolFileChanges[] = {
@@ -40,19 +39,6 @@ inline const SchoolFileChange kSchoolFileChanges[] = {
                                      const QString&) { renameOver(older, path); }},
     {"replaced by another school's file", [](const QString& path, const QString&, const QString&,
                                              const QString& other) { renameOver(other, path); }},
-    {"an older copy written over it in place",
-     [](const QString& path, const QString&, const QString& older, const QString&) {
-         runOutside(QStringLiteral("cp"), {older, path});
-     }},
-    {"another school's file written over it in place",
-     [](const QString& path, const QString&, const QString&, const QString& other) {
-         runOutside(QStringLiteral("cp"), {other, path});
-     }},
-    {"emptied in place",
-     [](const QString& path, const QString&, const QString&, const QString&) {
-         runOutside(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("0"), path});
-     },
-     true, false},
     {"deleted",
      [](const QString& path, const QString&, const QString&, const QString&) {
          QFile::remove(path);

@@ -60,8 +60,8 @@
 // until the test has made that file (at most a minute), as on a slow or busy disk: the program
 // holds its lock and shows no window meanwhile. TALVORA_DRIVE_ITEM may then be left unset.
 // With TALVORA_HOLD_STATEMENT naming a piece of SQL, the first statement the program's own thread
-// steps whose text holds it waits until the test has made the file TALVORA_DRIVE_WAIT names (at
-// most a minute), as a statement does on a slow disk.
+// steps whose text holds it waits until the test has made the file TALVORA_HOLD_RELEASE names,
+// else the one TALVORA_DRIVE_WAIT names (at most a minute), as a statement does on a slow disk.
 // A start that finds the single-copy lock taken says so, once. With TALVORA_CLOSE_SPLASH the
 // start-up window is closed as the window manager closes it (see SplashCloser).
 #include <QAbstractButton>
@@ -181,7 +181,8 @@ void holdTheStatement(void* statement)
     if (!sql || !QByteArray(sql).contains(piece) || held.exchange(true))
         return;
     say("holding a statement");
-    const QString release = qEnvironmentVariable("TALVORA_DRIVE_WAIT");
+    const QString release =
+        qEnvironmentVariable("TALVORA_HOLD_RELEASE", qEnvironmentVariable("TALVORA_DRIVE_WAIT"));
     const auto until = Clock::now() + std::chrono::minutes(1);
     while (Clock::now() < until && !QFile::exists(release))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

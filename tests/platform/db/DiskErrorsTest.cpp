@@ -1,13 +1,19 @@
 // A write that fails on the disk or on the rights to it (full, read-only, not allowed, I/O) is
 // told in the user's words, naming the file and what to do, with nothing saved; SQLite's own
-// text goes to the log.
+// text goes to the log. A save whose flush to disk failed is told as one that may not have been
+// saved: what it wrote may be found after a crash.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/OtherSqlite.h"
+#include "tests/support/OutsideSql.h"
 #include "tests/support/TalvoraTest.h"
+#include "tests/support/flushes/FlushCounter.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QStringList>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -70,6 +76,52 @@ TEST_F(DiskErrorsTest, DiskAndRightsFailuresAreToldInTheUsersWordsWithNothingSav
         EXPECT_EQ(log.filter(sqliteText).size(), 1) << log.join('\n').toStdString();
         EXPECT_EQ(conn.scalarNative(QStringLiteral("SELECT group_concat(name) FROM t")).toString(),
                   QStringLiteral("kept"));
+    }
+}
+
+// The log written but its flush failed (the disk's error, or no room found as it flushed) while
+// another program held a snapshot of the file, so that nothing emptied the log: a crash now
+// leaves the save in the log, and the next start reads it as stored.
+TEST_F(DiskErrorsTest, ASaveWhoseFlushFailedIsToldAsOneThatMayNotHaveBeenSaved)
+{
+    for (const int error : {EIO, ENOSPC}) {
+        SCOPED_TRACE(error);
+        const QString path = homeFile(QStringLiteral("flush%1.kvd").arg(error));
+        Db::Connection conn;
+        conn.open(path);
+        conn.execScript(QStringLiteral("CREATE TABLE t (name TEXT); INSERT INTO t VALUES "
+                                       "('kept')"));
+        conn.checkpointsApart();
+        OtherSqlite reader(path);
+        reader.run(QStringLiteral("begin; select count(*) from t;"));
+        // A save the reader keeps in the log: the next one is added to it, not a new log.
+        conn.execNative(QStringLiteral("INSERT INTO t VALUES ('logged')"));
+        QString told;
+        FlushCounter::failWith(error);
+        try {
+            Db::Transaction tx(conn);
+            conn.execNative(QStringLiteral("INSERT INTO t VALUES ('unflushed')"));
+            tx.commit();
+        } catch (const Db::DbError& e) {
+            told = e.message();
+        }
+        FlushCounter::failWith(0);
+        // What a crash leaves now: the file and its log as they lie (copied by another program:
+        // a copy made here would take the connection's locks with it).
+        const QString crashed = homeFile(QStringLiteral("crashed%1.kvd").arg(error));
+        QProcess::execute(QStringLiteral("cp"), {path, crashed});
+        QProcess::execute(QStringLiteral("cp"),
+                          {path + QStringLiteral("-wal"), crashed + QStringLiteral("-wal")});
+        reader.run(QStringLiteral("commit;"));
+
+        EXPECT_TRUE(told.contains(QLatin1String("it may not have been saved")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("look whether the change is there")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("nothing was saved"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(path))) << told.toStdString();
+        EXPECT_EQ(outsideSql(crashed, QStringLiteral("select group_concat(name) from t")),
+                  QStringLiteral("kept,logged,unflushed"));
     }
 }
 

@@ -7,7 +7,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/HeldLocks.h"
 #include "platform/db/MovedFile.h"
-#include "platform/db/WriteGate.h"
 #include "tests/support/OutsideSql.h"
 #include "tests/support/RefusedWrites.h"
 #include "tests/support/TalvoraTest.h"
@@ -180,7 +179,6 @@ TEST_F(LostHoldTest, AProcThatDoesNotShowTheProcesssLocksLeavesTheHoldUnseenNeve
     EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
 }
 
-
 // A folder removed entry by entry takes the journals before the file: a look in between finds
 // the hold lost. Once the file itself is gone or another is put there, that is what the
 // connection says, and what it refuses a write with.
@@ -215,45 +213,6 @@ TEST_F(LostHoldTest, AHoldLostAsTheJournalsWentFirstIsAReplacedFileOnceTheFileGo
         expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"), Db::movedText());
         conn.close();
     }
-}
-
-// The hold lost while the start's check still held the file, before the connection had taken
-// its log for its own: found as the check passes, so that the first save is refused.
-TEST_F(LostHoldTest, AHoldLostWhileTheChecksHoldLastsIsFoundWhenTheCheckPasses)
-{
-    int index = 0;
-    for (const HoldLoss& c : kHoldLosses) {
-        SCOPED_TRACE(c.name);
-        const QString path = school(QStringLiteral("held%1.kvd").arg(index++));
-        Db::WriteGate gate(path);
-        Db::Connection conn;
-        conn.open(path, false);
-        EXPECT_EQ(conn.scalarNative(QStringLiteral("select given from m")), QStringLiteral("Pat"));
-
-        c.lose(path);
-        outsideReadsAndWrites(path, QStringLiteral("Pat"));
-        gate.open();
-        conn.completeOpen();
-
-        EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
-        expectRefusedAndOutsideWriteKept(conn, path, QStringLiteral("Pat"));
-    }
-}
-
-// The check's hold ends on a file whose journals are the connection's own: nothing is lost.
-TEST_F(LostHoldTest, TheChecksHoldEndingOnTheConnectionsOwnJournalsLosesNothing)
-{
-    const QString path = school(QStringLiteral("kept.kvd"));
-    Db::WriteGate gate(path);
-    Db::Connection conn;
-    conn.open(path, false);
-    EXPECT_EQ(conn.scalarNative(QStringLiteral("select given from m")), QStringLiteral("Pat"));
-    gate.open();
-    conn.completeOpen();
-    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
-    conn.execNative(QStringLiteral("UPDATE m SET given = 'Jo'"));
-    conn.checkpointsApart();
-    EXPECT_EQ(outsideSql(path, QStringLiteral("select given from m")), QStringLiteral("Jo"));
 }
 
 } // namespace

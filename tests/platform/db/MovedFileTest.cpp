@@ -81,10 +81,8 @@ TEST_F(MovedFileTest, EveryWriteAfterTheChangeIsRefusedAndTheFileThereKeepsItsBy
         reopened.openToLook(path);
         EXPECT_EQ(reopened.scalarNative(QStringLiteral("PRAGMA quick_check")).toString(),
                   QStringLiteral("ok"));
-        if (c.leavesASchool) {
-            EXPECT_NE(reopened.scalarNative(QStringLiteral("SELECT name FROM t")).toString(),
-                      QStringLiteral("Session"));
-        }
+        EXPECT_NE(reopened.scalarNative(QStringLiteral("SELECT name FROM t")).toString(),
+                  QStringLiteral("Session"));
     }
 }
 

@@ -1,17 +1,24 @@
 // Another SQLite program beside the connection (a scan server, a backup script, staff with the
 // sqlite3 shell) writes the school's file and copies its log into it in every way SQLite does,
-// while the connection saves: none of it is taken for a file changed from outside, no save is
-// refused, and every row of both sides is in the file afterwards. A copy written over the file in
-// place is still told from that.
+// from before the connection opens, and stops in the middle of a copy (interrupted, killed),
+// while the connection saves: none of it is taken for a lost file, no save is refused, nothing
+// beside the file is removed, and every row of both sides is in the file afterwards.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/OtherSqlite.h"
 #include "tests/support/OutsideSql.h"
-#include "tests/support/SchoolFileChanges.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
 #include <functional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,28 +140,167 @@ TEST_F(PartnerWritersTest, AnotherSqliteProgramsWritesAndCopiesNeverStopASaveAnd
     }
 }
 
-// The other program's copies do not hide a copy written over the file in place meanwhile.
-TEST_F(PartnerWritersTest, ACopyWrittenOverTheFileBesideAnotherProgramsCopiesIsStillFound)
+// The other program at work from before the connection opens, copying its log after each
+// write in every way, the connection's saves among its writes.
+TEST_F(PartnerWritersTest, AnotherProgramAtWorkFromBeforeTheOpeningStopsNothing)
 {
-    const QString path = school(QStringLiteral("data.kvd"));
-    const QString older = homeFile(QStringLiteral("older.kvd"));
-    QFile::copy(path, older);
+    static const char* const modes[] = {"PASSIVE", "FULL", "RESTART", "TRUNCATE"};
+    const QString path = school(QStringLiteral("early.kvd"));
+    OtherSqlite other(path);
+    other.run(writeThenCopy(0, "TRUNCATE"));
     Db::Connection conn;
     conn.open(path, false);
-    {
-        OtherSqlite other(path);
-        other.run(writeThenCopy(1, "PASSIVE"));
-        conn.execNative(QStringLiteral("UPDATE m SET given = 'Jo'"));
-        other.run(writeThenCopy(2, "FULL"));
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        other.run(writeThenCopy(round, modes[round % 4]));
+        try {
+            conn.execNative(QStringLiteral("INSERT INTO p (v) VALUES ('own')"));
+        } catch (const Db::DbError& e) {
+            ADD_FAILURE() << "a save was refused: " << e.message().toStdString();
+        }
         EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
     }
-    conn.checkpointsApart();
-    runOutside(QStringLiteral("cp"), {older, path});
-    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::Replaced);
     conn.close();
-    EXPECT_EQ(outsideSql(path, QStringLiteral("select given || '|' || (select count(*) from o) "
-                                              "from m")),
-              QStringLiteral("Pat|0"));
+    EXPECT_EQ(outsideSql(path, QStringLiteral("select (select count(*) from o) || '|' || (select "
+                                              "count(*) from p) || '|' || (select quick_check "
+                                              "from pragma_quick_check)")),
+              QStringLiteral("%1|%2|ok").arg(kRounds + 1).arg(kRounds));
+}
+
+// How the other program's copy of its log into the file stops once it has written a few pages:
+// SQLite told to stop (Ctrl+C in the shell), or the program killed.
+const char* const kStopEnv = "TALVORA_PARTNER_STOP";
+const char* const kFileEnv = "TALVORA_PARTNER_FILE";
+constexpr int kPartnerRows = 2000;
+constexpr int kPagesBeforeTheStop = 3;
+
+sqlite3* g_partner = nullptr;
+ino_t g_partnerFile = 0;
+int g_pagesWritten = -1; // below zero: not counting yet
+bool g_killAtTheStop = false;
+
+void stopTheCopyAfterAFewPages(int fd)
+{
+    struct stat st
+    {
+    };
+    if (g_pagesWritten < 0 || ::fstat(fd, &st) != 0 || st.st_ino != g_partnerFile)
+        return;
+    if (++g_pagesWritten < kPagesBeforeTheStop)
+        return;
+    if (g_killAtTheStop)
+        ::raise(SIGKILL);
+    sqlite3_interrupt(g_partner);
+}
+
+sqlite3_syscall_ptr g_pwrite = nullptr;
+sqlite3_syscall_ptr g_pwrite64 = nullptr;
+sqlite3_syscall_ptr g_write = nullptr;
+
+ssize_t countedPwrite(int fd, const void* data, size_t size, off_t at)
+{
+    const ssize_t written = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(
+        g_pwrite)(fd, data, size, at);
+    stopTheCopyAfterAFewPages(fd);
+    return written;
+}
+
+ssize_t countedPwrite64(int fd, const void* data, size_t size, off64_t at)
+{
+    const ssize_t written = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(
+        g_pwrite64)(fd, data, size, at);
+    stopTheCopyAfterAFewPages(fd);
+    return written;
+}
+
+ssize_t countedWrite(int fd, const void* data, size_t size)
+{
+    const ssize_t written =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_write)(fd, data, size);
+    stopTheCopyAfterAFewPages(fd);
+    return written;
+}
+
+// The other program, run as a child process: it writes rows that fill its log, then copies the
+// log into the file and stops after a few pages, as kStopEnv says.
+TEST(PartnerCheckpointChild, StopsInTheMiddleOfACopy)
+{
+    const QByteArray path = qgetenv(kFileEnv);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as a child of PartnerWritersTest";
+    g_killAtTheStop = qgetenv(kStopEnv) == "kill";
+    ASSERT_EQ(sqlite3_open(path.constData(), &g_partner), SQLITE_OK);
+    const QByteArray rows =
+        "pragma busy_timeout=10000; pragma wal_autocheckpoint=0; begin; with recursive n(i) as "
+        "(select 1 union all select i + 1 from n where i < " +
+        QByteArray::number(kPartnerRows) +
+        ") insert into o (v) select 'partner ' || i || ' ' || hex(randomblob(200)) from n; "
+        "commit;";
+    ASSERT_EQ(sqlite3_exec(g_partner, rows.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    g_partnerFile = st.st_ino;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    g_pwrite = vfs->xGetSystemCall(vfs, "pwrite");
+    g_pwrite64 = vfs->xGetSystemCall(vfs, "pwrite64");
+    g_write = vfs->xGetSystemCall(vfs, "write");
+    vfs->xSetSystemCall(vfs, "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&countedPwrite));
+    vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&countedPwrite64));
+    vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(&countedWrite));
+    g_pagesWritten = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(g_partner, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    EXPECT_GE(g_pagesWritten, kPagesBeforeTheStop);
+    EXPECT_EQ(rc, SQLITE_INTERRUPT);
+    // Closed, the connection would copy the log again: it goes as the program ends.
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST_F(PartnerWritersTest, AnotherProgramsCopyStoppedHalfWayStopsNothingAndKeepsEveryRow)
+{
+    for (const char* stop : {"interrupt", "kill"}) {
+        SCOPED_TRACE(stop);
+        const QString path = school(QStringLiteral("stopped-%1.kvd").arg(QLatin1String(stop)));
+        Db::Connection conn;
+        conn.open(path, false);
+        conn.execNative(QStringLiteral("INSERT INTO p (v) VALUES ('own before')"));
+        // The connection's own copy has ended: the other program's copy is the one that runs.
+        conn.checkpointsApart();
+
+        QProcessEnvironment env = ChildTest::environment();
+        env.insert(QString::fromLatin1(kFileEnv), path);
+        env.insert(QString::fromLatin1(kStopEnv), QLatin1String(stop));
+        QProcess partner;
+        partner.setProcessChannelMode(QProcess::MergedChannels);
+        ChildTest::start(partner, QStringLiteral("PartnerCheckpointChild.*"), env);
+        ASSERT_TRUE(partner.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(partner.readAll());
+        if (QLatin1String(stop) == QLatin1String("kill")) {
+            EXPECT_EQ(partner.exitStatus(), QProcess::CrashExit) << said.toStdString();
+        } else {
+            EXPECT_EQ(partner.exitCode(), 0) << said.toStdString();
+        }
+        // The other program's log, not yet all in the file, stays beside it.
+        EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+
+        EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+        try {
+            conn.execNative(QStringLiteral("INSERT INTO p (v) VALUES ('own after')"));
+        } catch (const Db::DbError& e) {
+            ADD_FAILURE() << "a save was refused: " << e.message().toStdString();
+        }
+        EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+        EXPECT_EQ(conn.scalarNative(QStringLiteral("select count(*) from o")).toInt(),
+                  kPartnerRows);
+        conn.close();
+        EXPECT_EQ(outsideSql(path, QStringLiteral("select (select count(*) from o) || '|' || "
+                                                  "(select count(*) from p) || '|' || (select "
+                                                  "quick_check from pragma_quick_check)")),
+                  QStringLiteral("%1|2|ok").arg(kPartnerRows));
+    }
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // The school's file reached by each kind of path staff set up: the file itself, a link to it
 // (absolute or relative), the file in a linked folder. SQLite names the journals after the file
-// the path leads to; the connection, its lock look and its record of its own writes name them
-// the same. Each path saves beside another SQLite program, and a copy written over the file in
-// place is still found through it.
+// the path leads to; the connection and its lock look name them the same. Each path saves beside
+// another SQLite program, and a copy put in the file's place is still found through it.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HeldLocks.h"
@@ -71,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(SchoolFilePathsTest, EveryPathSavesBesideAnotherProgramAndACopyWrittenOverIsFound)
+TEST_F(SchoolFilePathsTest, EveryPathSavesBesideAnotherProgramAndACopyPutInItsPlaceIsFound)
 {
     int index = 0;
     for (const SchoolPath& c : kSchoolPaths) {
@@ -102,7 +101,7 @@ TEST_F(SchoolFilePathsTest, EveryPathSavesBesideAnotherProgramAndACopyWrittenOve
         conn.open(path, false);
         conn.execNative(QStringLiteral("UPDATE m SET given = 'Session'"));
         conn.checkpointsApart();
-        runOutside(QStringLiteral("cp"), {folder + QStringLiteral("/older.kvd"), path});
+        renameOver(folder + QStringLiteral("/older.kvd"), real);
         EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::Replaced);
         // Its journals, beside the file the path leads to, went with the loss.
         EXPECT_FALSE(QFile::exists(real + QStringLiteral("-wal")));
@@ -114,9 +113,9 @@ TEST_F(SchoolFilePathsTest, EveryPathSavesBesideAnotherProgramAndACopyWrittenOve
     }
 }
 
-// A copy written over the file while another program still has it open: the journals are that
+// A copy put in the file's place while another program still has it open: the journals are that
 // program's too, and stay; the connection writes nothing and says why.
-TEST_F(SchoolFilePathsTest, JournalsAnotherProgramHoldsStayWhenTheFileIsCopiedOver)
+TEST_F(SchoolFilePathsTest, JournalsAnotherProgramHoldsStayWhenTheFileIsReplaced)
 {
     const QString folder = schoolFolder(0);
     const QString path = folder + QStringLiteral("/real/data.kvd");
@@ -126,7 +125,7 @@ TEST_F(SchoolFilePathsTest, JournalsAnotherProgramHoldsStayWhenTheFileIsCopiedOv
     conn.checkpointsApart();
     OtherSqlite other(path);
     EXPECT_EQ(other.run(QStringLiteral("select given from m;")), QStringLiteral("Session"));
-    runOutside(QStringLiteral("cp"), {folder + QStringLiteral("/older.kvd"), path});
+    renameOver(folder + QStringLiteral("/older.kvd"), path);
 
     EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::Replaced);
     EXPECT_TRUE(conn.journalsKept());

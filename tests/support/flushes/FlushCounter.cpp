@@ -1,6 +1,7 @@
 #include "tests/support/flushes/FlushCounter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,9 @@ void logFlush()
         [[maybe_unused]] const auto written = ::write(log, line, std::size_t(length));
     }
 }
+// Below or at zero: flushes reach the disk; else each fails with this error, as on a disk that
+// could not store what was written.
+std::atomic<int> g_failWith{0};
 
 int counted(const char* name, int fd)
 {
@@ -79,6 +83,10 @@ int counted(const char* name, int fd)
     const Flush real = fsyncs[name[1] == 'd' ? 1 : 0];
     ++t_flushes;
     ++g_flushes;
+    if (const int error = g_failWith.load(); error > 0) {
+        errno = error;
+        return -1;
+    }
     const int result = real(fd);
     logFlush();
     waitWhileHeld();
@@ -114,6 +122,11 @@ __attribute__((visibility("default"))) int talvora_flushes_in_all()
 __attribute__((visibility("default"))) void talvora_set_flush_delay_us(long long microseconds)
 {
     g_delayUs = microseconds < 0 ? 0 : microseconds;
+}
+
+__attribute__((visibility("default"))) void talvora_fail_flushes(int error)
+{
+    g_failWith = error;
 }
 
 __attribute__((visibility("default"))) void talvora_hold_flushes(int held)

@@ -2,7 +2,7 @@
 // on a disk whose flush takes that long. Linked into a program, or preloaded into one
 // (LD_PRELOAD, with TALVORA_FLUSH_DELAY_MS for the delay and TALVORA_FLUSH_LOG for a file that
 // gets a line of the thread's id and name at each flush), it stands in front of the C library's
-// own; every flush still reaches the disk.
+// own; every flush still reaches the disk unless told to fail.
 #pragma once
 
 #include <chrono>
@@ -11,6 +11,7 @@ extern "C" {
 int talvora_flushes_on_thread();
 int talvora_flushes_in_all();
 void talvora_set_flush_delay_us(long long microseconds);
+void talvora_fail_flushes(int error);
 void talvora_hold_flushes(int held);
 int talvora_await_held_flushes(int count);
 }
@@ -33,6 +34,13 @@ inline int inAll()
 inline void setDelay(std::chrono::microseconds delay)
 {
     talvora_set_flush_delay_us(delay.count());
+}
+
+// Each flush from now on fails with `error` (EIO, ENOSPC) without reaching the disk; 0: none
+// fails.
+inline void failWith(int error)
+{
+    talvora_fail_flushes(error);
 }
 
 // Each flush from now on waits until the flushes are let go again (then takes the delay).
