@@ -233,8 +233,9 @@ TEST_F(SampleReportsTest, EachSampleChosenAsTheReportFileGetsTheExtractsItReads)
          {"Grade Style", "Member Picture", "Member Surname", "Member Given Name", "Member"}},
         {"attendance-sheet.rpt",
          {"Attendance Matrix"},
-         {"Matrix Class Description", "Matrix Given Name", "Matrix Surname", "Matrix Member Level",
-          "Matrix Date of Attendance", "Matrix Attended"}},
+         // The last read only by the sub-report of lessons, from its master's table.
+         {"Matrix Class Description", "Matrix Given Name", "Matrix Surname", "Matrix Member Number",
+          "Matrix Attended", "Matrix Date of Attendance", "Matrix Member Level"}},
         {"member-letter.rtf",
          {"member-letter"},
          {"Organisation Name", "Member Given Name", "Member Surname", "Member Street Address",
