@@ -231,10 +231,12 @@ protected:
         db().execNative("INSERT INTO [Discount rows] (db, k, feediscount, [member number], "
                         "subtract) VALUES ('HQ', 'HQ.fd1', 'HQ.fd', 1, 0)");
         const double today = Db::toSerial(Clock::today()) + 0.75;
-        db().execNative("INSERT INTO [grading calendar] (db, k, Description, Venue, [date and "
-                        "time], duration) VALUES ('HQ', 'HQ.ge', 'December Grading', 'Main Hall', "
-                        "?, 90)",
-                        {today});
+        db().execNative(
+            "INSERT INTO [grading calendar] (db, k, Description, Venue, [date and "
+            "time], duration) VALUES ('HQ', 'HQ.ge', 'December Grading', 'Main Hall', "
+            "?, 90), ('HQ', 'HQ.ge2', 'December Grading', 'Riverside Sports and Leisure Centre', "
+            "?, 90)",
+            {today, today + 0.1});
         db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when]) "
                         "VALUES ('HQ', 'HQ.gr', ?, 'HQ.karate', 'HQ.ge', ?)",
                         {school().ben, today});
@@ -252,6 +254,9 @@ protected:
                         "result, [dojang applied]) VALUES ('HQ', 'HQ.gr2', ?, 'HQ.karate', "
                         "'HQ.ge', ?, 'HQ.green', 'HQ.far')",
                         {christopher, today});
+        // A member of the main venue graded with a belt that has no picture: the lists that show
+        // a grade show its name.
+        grade(school().anna, QStringLiteral("HQ.karate"), QStringLiteral("Yellow Belt"), 2);
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
 
