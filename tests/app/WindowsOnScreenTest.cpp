@@ -25,12 +25,14 @@
 #include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -160,6 +162,26 @@ QStringList cutTabs(const QWidget& window)
             if (tab.width() < needed || tab.right() >= bar->width())
                 cut << QStringLiteral("\"%1\" in %2 px").arg(bar->tabText(t)).arg(tab.width());
         }
+    }
+    return cut;
+}
+
+// The calendars of a window that show less than their month: the rows of weeks they hold
+// that end below their view.
+QStringList cutCalendars(const QWidget& window)
+{
+    QStringList cut;
+    for (const QCalendarWidget* calendar : window.findChildren<QCalendarWidget*>()) {
+        const auto* days = calendar->findChild<QTableView*>();
+        if (!calendar->isVisible() || !days)
+            continue;
+        const QHeaderView& rows = *days->verticalHeader();
+        const int last = rows.count() - 1;
+        if (last >= 0 && rows.sectionViewportPosition(last) + rows.sectionSize(last) >
+                             days->viewport()->height())
+            cut << QStringLiteral("%1: weeks in %2 px")
+                       .arg(calendar->objectName())
+                       .arg(days->viewport()->height());
     }
     return cut;
 }
@@ -386,6 +408,7 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         EXPECT_EQ(cutTabs(*window), QStringList());
         EXPECT_EQ(cutOrRepeatedValues(*window), QStringList());
         EXPECT_EQ(cutSingleColumnValues(*window), QStringList());
+        EXPECT_EQ(cutCalendars(*window), QStringList());
         // A list window, and a purchase order on each of its pages, shows all the columns of the
         // lists it shows at its first size.
         if (dynamic_cast<const MainListFrame*>(window) || opening.kind == &PurchaseOrderKind) {
