@@ -6,6 +6,7 @@
 #include "ReportFixture.h"
 #include "platform/base/Clock.h"
 #include "platform/db/DateSerial.h"
+#include "tests/support/PdfText.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -138,29 +139,6 @@ TEST_F(Samples, MembersByArtPrintsGroupsPhotosGradingsAndPageNumbersOnEveryPage)
     EXPECT_EQ(images, 21 + document.pageCount());
 }
 
-// The sheet's lines in print order as "name|level|date|here", split where pdftotext's layout
-// leaves a gap between columns.
-QStringList sheetLines(const QString& page)
-{
-    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
-    static const QRegularExpression date(QStringLiteral("\\d+/\\d+/\\d{4}"));
-    QStringList lines;
-    for (const QString& line : page.split(QLatin1Char('\n'))) {
-        if (line.contains(QStringLiteral("Printed")))
-            continue;
-        QStringList cells = line.trimmed().split(gap);
-        const qsizetype at = cells.indexOf(date);
-        if (at < 1)
-            continue;
-        if (at == 1)
-            cells.insert(1, QString()); // no level
-        while (cells.size() < 4)
-            cells << QString();
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines;
-}
-
 // The table is not a list of lines: one member has a row for every lesson of the class, the
 // others only for the lessons they attended. Each member still gets a line for each lesson of
 // the class, ticked where they came, with or without a level; the totals count those lines.
@@ -222,7 +200,8 @@ TEST_F(Samples, TheAttendanceSheetPrintsALinePerMemberAndLessonOfEachClass)
                                          ? QStringLiteral("X")
                                          : QString()}
                              .join(QLatin1Char('|'));
-        EXPECT_EQ(sheetLines(pages[p]).join(u'\n').toStdString(), lines.join(u'\n').toStdString());
+        EXPECT_EQ(PdfText::sheetLines(pages[p]).join(u'\n').toStdString(),
+                  lines.join(u'\n').toStdString());
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Attendance Sheet")));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Printed 12/15/2026")));
         EXPECT_EQ(pages[p].count(QStringLiteral("Class: ")), 1);
