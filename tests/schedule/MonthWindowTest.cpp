@@ -370,7 +370,8 @@ TEST_F(MonthWindowTest, StoredWidthsForMemberColumnsAndLessons)
     const GridLevel& level = w->grid().allLevels();
     const double ownFirstname = level.column(3).width();
     EXPECT_EQ(level.column(2).width(), 1200);
-    EXPECT_EQ(level.column(7).width(), 400);
+    // The default, or wider where the caption beside a sort picture needs it.
+    EXPECT_GE(level.column(7).width(), 400);
 
     cformdefault& layout = *w->defaults();
     layout.Setcolwidth(2, 900);
