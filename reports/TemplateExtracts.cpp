@@ -39,6 +39,34 @@ void noteExpression(const std::optional<Report::Expression>& expression,
         noteField(ref, part, columnsOfTable);
 }
 
+// The columns of `part`'s tables that a sub-report below it reads: the engine looks a table up
+// from the innermost part out, so a name no part in between has is `part`'s.
+void noteOuterFields(const Report::ReportPart& sub, const Report::ReportPart& part,
+                     QStringList shadowed, QList<QStringList>& columnsOfTable)
+{
+    for (int t = 1; t <= sub.tableCount(); ++t)
+        shadowed << sub.table(t).name;
+    const auto note = [&](const Report::FieldRef& ref) {
+        if (!shadowed.contains(ref.table, Qt::CaseInsensitive))
+            noteField(ref, part, columnsOfTable);
+    };
+    const auto noteAll = [&](const std::optional<Report::Expression>& expression) {
+        if (expression)
+            for (const Report::FieldRef& ref : expression->fields())
+                note(ref);
+    };
+    for (const Report::Group& group : sub.groups)
+        noteAll(group.by);
+    for (const Report::Band* band : sub.bandsInOrder())
+        for (const Report::Element& element : band->elements)
+            noteAll(element.value);
+    for (const Report::ReportPart* inner : sub.subreports()) {
+        for (const Report::Link& link : inner->links)
+            note(link.master);
+        noteOuterFields(*inner, part, shadowed, columnsOfTable);
+    }
+}
+
 // The columns each table of `part` is read by, in the order the part names them.
 QList<QStringList> columnsOf(const Report::ReportPart& part)
 {
@@ -54,6 +82,7 @@ QList<QStringList> columnsOf(const Report::ReportPart& part)
     for (const Report::ReportPart* sub : part.subreports()) {
         for (const Report::Link& link : sub->links)
             noteField(link.master, part, columns);
+        noteOuterFields(*sub, part, {}, columns);
     }
     return columns;
 }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -15,8 +17,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
+#include <QStyle>
 #include <QTextEdit>
+#include <algorithm>
 
 // The messages a platform without windows answers with their default, for whoever runs the
 // program so (the tests of the program itself): off by default.
@@ -110,6 +116,33 @@ QString wholeDetails(const Message& m)
                           kBoxDetailsCharacters);
 }
 
+// The width a title needs in a window manager's bar: its text in a bold title font beside the
+// bar's icon and buttons.
+int titleBarWidth(const QWidget& window, const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(title) + 5 * bar;
+}
+
+// A box is at least as wide as its title needs, so that the bar shows it whole; a strut below
+// its rows holds it open, as the box sizes itself to its layout each time it is shown. Never
+// past half the screen.
+void widenForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QScreen* screen = box.screen();
+    const int most = std::min(screen ? screen->availableGeometry().width() / 2 : 640, 800);
+    const QMargins margins = grid->contentsMargins();
+    const int width =
+        std::min(titleBarWidth(box, box.windowTitle()), most) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(std::max(width, 0), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString startOf(const FileRequest& r)
 {
     if (r.fileName.isEmpty())
@@ -193,6 +226,7 @@ std::unique_ptr<QMessageBox> QtDialogs::messageBox(const Message& m, QWidget* pa
     }
     box->setStandardButtons(buttons ? buttons : QMessageBox::Ok);
     box->setDefaultButton(toQt(defaultAnswer(m)));
+    widenForTitle(*box);
     PlainTextGuard::makePlain(box.get());
     return box;
 }

@@ -8,6 +8,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "grading/EventEntries.h"
@@ -32,13 +33,16 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -145,12 +149,13 @@ void frmEvent::buildControls()
     column->addLayout(yearRow);
     column->addWidget(split, 1);
 
-    auto* body = new QSplitter(Qt::Horizontal, this);
-    body->setObjectName(QStringLiteral("body"));
-    delete layout()->replaceWidget(list(), body);
-    body->addWidget(side);
-    body->addWidget(list());
-    body->setStretchFactor(1, 1);
+    m_body = new QSplitter(Qt::Horizontal, this);
+    m_body->setObjectName(QStringLiteral("body"));
+    delete layout()->replaceWidget(list(), m_body);
+    m_body->addWidget(side);
+    m_body->addWidget(list());
+    m_body->setStretchFactor(1, 1);
+    connect(m_body, &QSplitter::splitterMoved, this, [this] { m_bodyMoved = true; });
 
     for (GridView* view : {m_tlstevents, m_tlstvenues}) {
         ListCode::startColumns(view->grid(), 1).column(0).setWidth(3300);
@@ -347,7 +352,41 @@ void frmEvent::yearChanged()
             events.setCurrentRow(0);
         }
     }
+    fitEventsSide();
     eventSelected();
+}
+
+void frmEvent::showEvent(QShowEvent* event)
+{
+    MainListFrame::showEvent(event);
+    EventGuard::run(lcGrading(), [this] { fitEventsSide(); });
+}
+
+void frmEvent::fitEventsSide()
+{
+    if (layout())
+        layout()->activate();
+    QList<int> sizes = m_body->sizes();
+    if (m_bodyMoved || !isVisible() || sizes.size() != 2 || sizes[0] <= 0)
+        return;
+    m_tlstevents->grid().flushView();
+    const int needed =
+        sizes[0] + m_tlstevents->contentWidth(0) - m_tlstevents->header()->sectionSize(0);
+    if (needed <= sizes[0])
+        return;
+    // The window grows for it where the screen has room, so the entrants keep theirs.
+    if (const QScreen* screen = this->screen()) {
+        const int room = screen->availableGeometry().width() - frameGeometry().width();
+        if (room > 0) {
+            resize(width() + std::min(needed - sizes[0], room), height());
+            ScreenFit::fit(this);
+            layout()->activate();
+            sizes = m_body->sizes();
+        }
+    }
+    const int side = std::min(needed, (sizes[0] + sizes[1]) * 2 / 5);
+    if (side > sizes[0])
+        m_body->setSizes({side, sizes[0] + sizes[1] - side});
 }
 
 void frmEvent::eventSelected()

@@ -119,6 +119,7 @@ public:
     QComboBox* artCombo() const { return m_cmbArt; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void menuClicked(int index) override;
     void menuOpening(int index) override;
@@ -137,6 +138,10 @@ private:
     void buildControls();
     void Form_Load();
     void yearChanged();
+    // The side with the list of events widens to show them whole, the window with it where the
+    // screen has room, the side up to two fifths of the window, until the user moves the
+    // divider.
+    void fitEventsSide();
     void eventSelected();
     void enableSteps();
     void venuesChanged();
@@ -191,6 +196,8 @@ private:
     QPushButton* cmdedit;
     QPushButton* cmdCancel;
     QSplitter* split;
+    QSplitter* m_body = nullptr;
+    bool m_bodyMoved = false;
     GridView* m_tlstevents;
     QWidget* pvenues;
     QCheckBox* chkShowAll;

@@ -80,10 +80,13 @@ void fitcolumns(GridView& list, const cformdefault* layout, const QList<int>& co
         if (column < 0 || column >= level.columnCount() || stored.value(column + slotOffset) >= 1)
             continue;
         const int before = Twips::toPixels(level.column(column).width());
-        const int pixels = std::min(list.contentWidth(column), limit);
+        // A click on the header sorts by the column and sets the sort picture beside the
+        // caption: the caption keeps room for it.
+        const int sortedCaption = list.captionWidth(column, true);
+        const int pixels = std::min(std::max(list.contentWidth(column), sortedCaption), limit);
         if (pixels <= before)
             continue;
-        const int caption = std::min(list.captionWidth(column), pixels);
+        const int caption = std::min(sortedCaption, pixels);
         const bool visible = level.column(column).isVisible();
         grown.append({column, visible ? std::max(before, caption) : pixels, pixels});
         if (visible)

@@ -24,11 +24,11 @@ enum class FitRoom
 };
 
 // Each listed column of the list's header level that the layout keeps no width for grows to
-// what its header and values need (measured on a bounded sample of rows), up to the limit; it
-// is never made narrower. Within the list, the columns grown give back the widest first what
-// would pass the list's edge, down to their width before the fit and their caption.
-// slotOffset is where the level's columns are kept in the layout: 0 for the top level, 10 for
-// child levels. A null layout stores no widths.
+// what its header (with room for a sort picture) and values need (measured on a bounded sample of
+// rows), up to the limit; it is never made narrower. Within the list, the columns grown give back
+// the widest first what would pass the list's edge, down to their width before the fit and their
+// caption. slotOffset is where the level's columns are kept in the layout: 0 for the top level, 10
+// for child levels. A null layout stores no widths.
 void fitcolumns(GridView& list, const cformdefault* layout, const QList<int>& columns,
                 int slotOffset = 0, FitRoom room = FitRoom::WindowGrows);
 

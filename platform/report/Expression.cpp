@@ -10,6 +10,7 @@
 #include "platform/report/ReportError.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -349,11 +350,10 @@ private:
             }
         }
         expect(")");
-        static const std::pair<const char*, Aggregate> totals[] = {{"sum", Aggregate::Sum},
-                                                                   {"count", Aggregate::Count},
-                                                                   {"avg", Aggregate::Avg},
-                                                                   {"min", Aggregate::Min},
-                                                                   {"max", Aggregate::Max}};
+        static const std::pair<const char*, Aggregate> totals[] = {
+            {"sum", Aggregate::Sum}, {"count", Aggregate::Count},
+            {"avg", Aggregate::Avg}, {"min", Aggregate::Min},
+            {"max", Aggregate::Max}, {"distinctcount", Aggregate::DistinctCount}};
         const QString word = name.text.toLower();
         for (const auto& [totalName, total] : totals) {
             if (word == QLatin1String(totalName)) {
@@ -524,6 +524,7 @@ QVariant totalValue(const Node& node, const Scope& scope, const QString& formula
     double sum = 0;
     int count = 0;
     QVariant best;
+    QVariantList seen; // DistinctCount: each value once, as = compares them
     scope.forEachRowInScope([&] {
         if (node.args.empty()) {
             ++count;
@@ -533,7 +534,9 @@ QVariant totalValue(const Node& node, const Scope& scope, const QString& formula
         if (isNull(v))
             return;
         ++count;
-        if (node.total == Aggregate::Sum || node.total == Aggregate::Avg)
+        if (node.total == Aggregate::DistinctCount)
+            seen.push_back(v);
+        else if (node.total == Aggregate::Sum || node.total == Aggregate::Avg)
             sum += requireNumber(v, formula);
         else if (isNull(best) ||
                  (node.total == Aggregate::Min ? compare(v, best) < 0 : compare(v, best) > 0))
@@ -549,6 +552,12 @@ QVariant totalValue(const Node& node, const Scope& scope, const QString& formula
     case Aggregate::Min:
     case Aggregate::Max:
         return best;
+    case Aggregate::DistinctCount: {
+        std::sort(seen.begin(), seen.end(),
+                  [](const QVariant& a, const QVariant& b) { return compare(a, b) < 0; });
+        const auto same = [](const QVariant& a, const QVariant& b) { return compare(a, b) == 0; };
+        return int(std::unique(seen.begin(), seen.end(), same) - seen.begin());
+    }
     }
     return {};
 }

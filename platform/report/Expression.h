@@ -32,7 +32,8 @@ enum class Aggregate
     Count,
     Avg,
     Min,
-    Max
+    Max,
+    DistinctCount
 };
 
 class Expression;

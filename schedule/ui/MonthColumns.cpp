@@ -35,7 +35,8 @@ struct FixedColumn
 
 constexpr std::array<FixedColumn, kMonthFixedCols - 1> kFixed{{
     {"Member", "membernumber", 0, 5, nullptr},
-    {"Grd", "Grd", 600, 0, nullptr},
+    // Wide enough for a belt's name ("Yellow Belt"), shown where the belt has no picture.
+    {"Grd", "Grd", 1200, 0, nullptr},
     {"Firstname", "firstname", 0, 0, nullptr},
     {"Lastname", "lastname", 0, 0, nullptr},
     {"New Orders", "orders", 600, 8, nullptr},

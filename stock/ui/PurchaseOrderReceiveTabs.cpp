@@ -64,6 +64,8 @@ PoReceiveTabs::PoReceiveTabs(QWidget* window, QTabWidget* tabs, const DatePicker
     m_calendar = new QCalendarWidget(m_receivePane);
     DayCalendar::pickOnly(m_calendar);
     m_calendar->setObjectName(QStringLiteral("ddate"));
+    // Its whole month, the six rows of weeks: squeezed, it shows three weeks and no scroll bar.
+    m_calendar->setMinimumHeight(m_calendar->sizeHint().height());
     m_view = new GridView(m_receivePane);
     m_view->setObjectName(QStringLiteral("tlstRecvd"));
     receiveLayout->addWidget(m_calendar);
@@ -218,6 +220,13 @@ void PoReceiveTabs::showReceiveTab(int mark)
         ListCode::fitwindow(*window, *m_view);
         if (window->size() != before)
             ScreenFit::fit(window);
+    }
+    // A window shorter than the calendar's month asks grows to it, and stays on the screen.
+    if (window->isVisible()) {
+        const int least = window->minimumSizeHint().height();
+        if (window->height() < least)
+            window->resize(window->width(), least);
+        ScreenFit::fit(window);
     }
     fitItemColumn();
     list.refresh();

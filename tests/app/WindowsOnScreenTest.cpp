@@ -25,12 +25,14 @@
 #include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -164,6 +166,26 @@ QStringList cutTabs(const QWidget& window)
     return cut;
 }
 
+// The calendars of a window that show less than their month: the rows of weeks they hold
+// that end below their view.
+QStringList cutCalendars(const QWidget& window)
+{
+    QStringList cut;
+    for (const QCalendarWidget* calendar : window.findChildren<QCalendarWidget*>()) {
+        const auto* days = calendar->findChild<QTableView*>();
+        if (!calendar->isVisible() || !days)
+            continue;
+        const QHeaderView& rows = *days->verticalHeader();
+        const int last = rows.count() - 1;
+        if (last >= 0 && rows.sectionViewportPosition(last) + rows.sectionSize(last) >
+                             days->viewport()->height())
+            cut << QStringLiteral("%1: weeks in %2 px")
+                       .arg(calendar->objectName())
+                       .arg(days->viewport()->height());
+    }
+    return cut;
+}
+
 // The toolbars of a window whose tools a wider part pushed out of sight, behind the bar's
 // extension button.
 QStringList crowdedToolbars(const QWidget& window)
@@ -231,10 +253,12 @@ protected:
         db().execNative("INSERT INTO [Discount rows] (db, k, feediscount, [member number], "
                         "subtract) VALUES ('HQ', 'HQ.fd1', 'HQ.fd', 1, 0)");
         const double today = Db::toSerial(Clock::today()) + 0.75;
-        db().execNative("INSERT INTO [grading calendar] (db, k, Description, Venue, [date and "
-                        "time], duration) VALUES ('HQ', 'HQ.ge', 'December Grading', 'Main Hall', "
-                        "?, 90)",
-                        {today});
+        db().execNative(
+            "INSERT INTO [grading calendar] (db, k, Description, Venue, [date and "
+            "time], duration) VALUES ('HQ', 'HQ.ge', 'December Grading', 'Main Hall', "
+            "?, 90), ('HQ', 'HQ.ge2', 'December Grading', 'Riverside Sports and Leisure Centre', "
+            "?, 90)",
+            {today, today + 0.1});
         db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when]) "
                         "VALUES ('HQ', 'HQ.gr', ?, 'HQ.karate', 'HQ.ge', ?)",
                         {school().ben, today});
@@ -252,6 +276,9 @@ protected:
                         "result, [dojang applied]) VALUES ('HQ', 'HQ.gr2', ?, 'HQ.karate', "
                         "'HQ.ge', ?, 'HQ.green', 'HQ.far')",
                         {christopher, today});
+        // A member of the main venue graded with a belt that has no picture: the lists that show
+        // a grade show its name.
+        grade(school().anna, QStringLiteral("HQ.karate"), QStringLiteral("Yellow Belt"), 2);
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
 
@@ -381,6 +408,7 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         EXPECT_EQ(cutTabs(*window), QStringList());
         EXPECT_EQ(cutOrRepeatedValues(*window), QStringList());
         EXPECT_EQ(cutSingleColumnValues(*window), QStringList());
+        EXPECT_EQ(cutCalendars(*window), QStringList());
         // A list window, and a purchase order on each of its pages, shows all the columns of the
         // lists it shows at its first size.
         if (dynamic_cast<const MainListFrame*>(window) || opening.kind == &PurchaseOrderKind) {

@@ -290,6 +290,31 @@ TEST_F(ShownTextTest, ABoxIsWideEnoughToShowItsWholeText)
               prompt->wordWrap() ? 1 : prompt->fontMetrics().horizontalAdvance(sentence));
 }
 
+// A window manager's bar cuts a title it has no room for: a question of a few words keeps its
+// box wide enough for the title in a bold bar font beside the bar's icon and three buttons
+// (about 80 px under openbox), and a long title still leaves the box inside the screen.
+TEST_F(ShownTextTest, ABoxIsWideEnoughForItsTitleInTheWindowManagersBar)
+{
+    QFont bar = QApplication::font("QMdiSubWindowTitleBar");
+    bar.setBold(true);
+    for (const QString& title :
+         {QStringLiteral("Confirm new family"),
+          QStringLiteral("Delete the grading event and every entrant's result?"),
+          QString(400, QLatin1Char('W'))}) {
+        SCOPED_TRACE(title.size());
+        const std::unique_ptr<QMessageBox> box =
+            Dialogs::QtDialogs::messageBox({title, QStringLiteral("Create new family 'Lee' ?"),
+                                            Dialogs::Icon::None, Dialogs::Yes | Dialogs::No},
+                                           nullptr);
+        box->show();
+        const int needed = QFontMetrics(bar).horizontalAdvance(box->windowTitle()) + 80;
+        if (needed <= screenArea().width() / 2) {
+            EXPECT_GE(box->width(), needed) << box->width() << " px";
+        }
+        expectFits(*box, "a title");
+    }
+}
+
 TEST_F(ShownTextTest, AnInputBoxShowsMarkupInItsPromptAsItStands)
 {
     for (const ShownAsText::Sample& sample : samples()) {

@@ -34,6 +34,7 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
+#include "platform/grid/ui/GridHeader.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/lists/GridPoints.h"
@@ -1150,6 +1151,28 @@ QString firstNameTip(frmStudents& w, const QString& member)
                 .remove(QLatin1Char('\n'));
     }
     return QStringLiteral("(no row)");
+}
+
+// A click that sorts by a column puts its sort picture beside the caption, which still shows
+// whole, every column in sight, on a browser at its first size.
+TEST_F(MemberBrowserTest, ASortedColumnShowsItsCaptionWhole)
+{
+    using namespace ListCode::MemberColumn;
+    member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    frmStudents* w = browser();
+    w->show();
+    QCoreApplication::processEvents();
+    GridLevel& top = w->grid().topLevel();
+    auto* header = static_cast<GridHeader*>(w->tlstMonth()->header());
+    for (int column :
+         {kMemberNumber, kGrade, kFirstName, kLastName, kOrders, kBalance, kActive, kRating}) {
+        const QString caption = w->grid().headerView(column).text;
+        emit w->tlstMonth()->headerClicked(&top, column, GridHeaderClick::Plain);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(w->grid().headerView(column).picture.isNull()) << caption.toStdString();
+        EXPECT_EQ(header->shownText(column), caption);
+    }
+    EXPECT_EQ(moneyColumnsOutOfSight(*w), QStringList());
 }
 
 // A given name of 148 characters cuts itself, never the columns beside it: at the size the

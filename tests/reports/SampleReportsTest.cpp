@@ -7,16 +7,22 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/MainListFrame.h"
 #include "members/ui/frmStudents.h"
 #include "menus/ui/menusServices.h"
+#include "platform/grid/Grid.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/report/Report.h"
 #include "platform/report/Samples.h"
+#include "recurrence/DaysOutOfContract.h"
 #include "reports/ReportTemplates.h"
 #include "reports/TemplateExtracts.h"
 #include "reports/ui/ReportsWindows.h"
 #include "reports/ui/frmReportPreview.h"
 #include "reports/ui/frmReports.h"
+#include "schedule/AttendMatrix.h"
+#include "schedule/ClassFees.h"
+#include "schedule/ui/frmMonth.h"
 #include "tests/reports/ReportWindowFixture.h"
 #include "tests/support/PdfText.h"
 
@@ -64,7 +70,7 @@ protected:
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (qobject_cast<frmReportPreview*>(top) || qobject_cast<frmReports*>(top) ||
-                qobject_cast<frmStudents*>(top))
+                qobject_cast<frmStudents*>(top) || qobject_cast<frmMonth*>(top))
                 top->deleteLater();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -131,7 +137,7 @@ protected:
     }
 
     // The browser's Print menu, the report chosen from it; the preview it shows.
-    frmReportPreview* printFrom(frmStudents& from, const QString& reportName)
+    frmReportPreview* printFrom(MainListFrame& from, const QString& reportName)
     {
         PopupMenu& bar = from.menubar();
         bar.aboutToOpen(bar.indexOfKey(QStringLiteral("mnuPrintTOP")));
@@ -220,6 +226,65 @@ TEST_F(SampleReportsTest, MembersByArtMadeByTheReadmesStepsPrintsItsMembersAndGr
     EXPECT_TRUE(text.contains(QStringLiteral("Members listed: 2"))) << text.toStdString();
 }
 
+// The month window of a class on Mondays, with Anna (two lessons), Ben (none) and Chloe (one,
+// and no grade): the sample chosen as the README says prints each of them at each lesson.
+TEST_F(SampleReportsTest, TheAttendanceSheetPrintsEveryMemberAtEveryLessonOfTheMonthWindow)
+{
+    Attendance::registerContractQueries();
+    Attendance::registerFeeQueries();
+    Attendance::registerMonthQueries();
+    db().execNative("INSERT INTO Rooms (db, k, dojang, room, color) VALUES ('HQ', 'HQ.mat', "
+                    "'HQ.loc', 'Mat', 255)");
+    db().execNative("INSERT INTO Classes (db, k, dojang, art, description, color) VALUES ('HQ', "
+                    "'HQ.kids', 'HQ.loc', 'HQ.karate', 'Kids Karate', 0)");
+    db().execNative("INSERT INTO ClassTimes (db, k, class, roomk, day, [start time], duration, "
+                    "started, recurtype, recurfreq) VALUES ('HQ', 'HQ.mon', 'HQ.kids', 'HQ.mat', "
+                    "1, 1080, 60, ?, 0, 1)",
+                    {QDate(2024, 1, 1)});
+    for (const auto& [member, day] :
+         {std::pair{school().anna, 7}, std::pair{school().anna, 14}, std::pair{school().chloe, 21}})
+        db().execNative("INSERT INTO Attendance (db, member, class, [when]) VALUES ('HQ', ?, "
+                        "'HQ.mon', ?)",
+                        {member, QDate(2024, 10, day)});
+    frmStudents* members = browser();
+    QPointer<frmReport> window = newReport(*members);
+    ASSERT_TRUE(window);
+    typeName(*window, QStringLiteral("Attendance Sheet"));
+    chooseFile(*window, QStringLiteral("attendance-sheet.rpt"));
+    window->btnOK->click();
+    ASSERT_TRUE(gone(window)) << warnings().join('\n').toStdString();
+
+    auto* month = new frmMonth;
+    month->setart(QStringLiteral("HQ.karate"));
+    month->setdojang(QStringLiteral("HQ.loc"));
+    month->setmonth(QDate(2024, 10, 20));
+    month->timeclick();
+    month->show();
+    ASSERT_EQ(month->grid().topRowCount(), 3);
+    frmReportPreview* preview = printFrom(*month, QStringLiteral("Attendance Sheet"));
+    ASSERT_NE(preview, nullptr) << warnings().join('\n').toStdString();
+    const QString text = exported(*preview);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+
+    QStringList expected;
+    const struct
+    {
+        const char* name;
+        const char* level; // the level of the belt held (Anna: blue); none without a grade
+        QList<int> came;
+    } rows[] = {{"Anna Lee", "3", {7, 14}}, {"Ben Okafor", "1", {}}, {"Chloe Park", "", {21}}};
+    for (const auto& r : rows)
+        for (const int day : {7, 14, 21, 28})
+            expected << QStringList{QLatin1String(r.name), QLatin1String(r.level),
+                                    QStringLiteral("10/%1/2024").arg(day),
+                                    r.came.contains(day) ? QStringLiteral("X") : QString()}
+                            .join(QLatin1Char('|'));
+    EXPECT_EQ(PdfText::sheetLines(text).join(u'\n').toStdString(),
+              expected.join(u'\n').toStdString());
+    EXPECT_TRUE(text.contains(QStringLiteral("Class: Kids Karate"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Attended: 3 of 12"))) << text.toStdString();
+}
+
 TEST_F(SampleReportsTest, EachSampleChosenAsTheReportFileGetsTheExtractsItReads)
 {
     const struct
@@ -233,8 +298,9 @@ TEST_F(SampleReportsTest, EachSampleChosenAsTheReportFileGetsTheExtractsItReads)
          {"Grade Style", "Member Picture", "Member Surname", "Member Given Name", "Member"}},
         {"attendance-sheet.rpt",
          {"Attendance Matrix"},
-         {"Matrix Class Description", "Matrix Given Name", "Matrix Surname", "Matrix Member Level",
-          "Matrix Date of Attendance", "Matrix Attended"}},
+         // The last read only by the sub-report of lessons, from its master's table.
+         {"Matrix Class Description", "Matrix Given Name", "Matrix Surname", "Matrix Member Number",
+          "Matrix Attended", "Matrix Date of Attendance", "Matrix Member Level"}},
         {"member-letter.rtf",
          {"member-letter"},
          {"Organisation Name", "Member Given Name", "Member Surname", "Member Street Address",

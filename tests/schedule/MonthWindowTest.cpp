@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -368,8 +369,9 @@ TEST_F(MonthWindowTest, StoredWidthsForMemberColumnsAndLessons)
     frmMonth* w = open(QDate(2024, 10, 20));
     const GridLevel& level = w->grid().allLevels();
     const double ownFirstname = level.column(3).width();
-    EXPECT_EQ(level.column(2).width(), 600);
-    EXPECT_EQ(level.column(7).width(), 400);
+    EXPECT_EQ(level.column(2).width(), 1200);
+    // The default, or wider where the caption beside a sort picture needs it.
+    EXPECT_GE(level.column(7).width(), 400);
 
     cformdefault& layout = *w->defaults();
     layout.Setcolwidth(2, 900);
@@ -393,6 +395,27 @@ TEST_F(MonthWindowTest, StoredWidthsForMemberColumnsAndLessons)
     layout.getsort(0, key, order);
     EXPECT_EQ(key, QStringLiteral("endoflisttag"));
     EXPECT_EQ(layout.numsort, 3);
+}
+
+// A month of many lessons leaves the member columns no room to grow: a belt's name still shows
+// whole in the Grd column at the window's first size.
+TEST_F(MonthWindowTest, ABeltsNameShowsWholeBesideAMonthOfLessons)
+{
+    classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+    for (int day = 1; day <= 5; ++day)
+        weekly(QStringLiteral("HQ.kids"), day, 18 * 60);
+    const QString anna = pupil(QStringLiteral("Anna"), QStringLiteral("Lee"));
+    grade(anna, kKarate, QStringLiteral("Yellow Belt"), 2);
+    frmMonth* w = open(QDate(2024, 10, 20));
+    w->show();
+    w->grid().flushView();
+    const GridView& view = *w->list();
+    const int grd = 2;
+    const Grid::CellView cell = view.grid().cellView(view.grid().topRow(0), grd);
+    ASSERT_EQ(cell.text, QStringLiteral("Yellow Belt"));
+    EXPECT_LE(QFontMetrics(cell.look.fontOver(view.font())).horizontalAdvance(cell.text),
+              view.header()->sectionSize(grd) - 6)
+        << "in " << view.header()->sectionSize(grd) << " px";
 }
 
 // --- Opening and restoring -----------------------------------------------------------------------

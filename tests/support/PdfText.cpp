@@ -1,6 +1,7 @@
 #include "tests/support/PdfText.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace PdfText {
@@ -30,6 +31,25 @@ int pageCount(const QString& file)
         if (line.startsWith(QStringLiteral("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+QStringList sheetLines(const QString& text)
+{
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    static const QRegularExpression date(QStringLiteral("\\d+/\\d+/\\d{4}"));
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QStringList cells = line.trimmed().split(gap);
+        const qsizetype at = cells.indexOf(date);
+        if (at < 1 || line.contains(QStringLiteral("Printed")))
+            continue;
+        if (at == 1)
+            cells.insert(1, QString());
+        while (cells.size() < 4)
+            cells << QString();
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
 }
 
 } // namespace PdfText

@@ -270,11 +270,11 @@ constexpr int kGridPicture = 16 + 3;
 constexpr int kGridCheckBox = 13;
 } // namespace
 
-int GridView::captionWidth(int column) const
+int GridView::captionWidth(int column, bool pictureRoom) const
 {
     const Grid::CellView caption = m_grid->headerView(column);
     int width = kGridMargins;
-    if (!caption.picture.isNull())
+    if (pictureRoom || !caption.picture.isNull())
         width += kGridPicture;
     if (!caption.text.isEmpty())
         width +=

@@ -78,8 +78,9 @@ public:
     // the list (so a long list is measured at a bounded cost), a cell counting no wider than
     // the screen. Column 0 adds the indentation.
     int contentWidth(int column, int sampleRows = 500) const;
-    // The width in pixels that shows a column's caption whole, with its header picture.
-    int captionWidth(int column) const;
+    // The width in pixels that shows a column's caption whole, with its header picture; with
+    // pictureRoom, with room for a picture it has not now (the sort picture a click puts there).
+    int captionWidth(int column, bool pictureRoom = false) const;
 
     // For the delegate.
     int dropHighlightId() const { return m_dropRowId; } // the row id, 0 for none

@@ -134,6 +134,7 @@ TEST_F(ExpressionValues, TotalsRunOverTheRowsInScopeAndSkipNull)
         scope.scopeRows.push_back(
             {{QStringLiteral("m.fee"), fee}, {QStringLiteral("m.name"), QStringLiteral("b")}});
     scope.scopeRows[2].insert(QStringLiteral("m.name"), QStringLiteral("A"));
+    scope.scopeRows[3].insert(QStringLiteral("m.name"), QStringLiteral("B"));
     const Case cases[] = {
         {"Sum(m.fee)", "40"},
         {"Count()", "4"},
@@ -143,6 +144,10 @@ TEST_F(ExpressionValues, TotalsRunOverTheRowsInScopeAndSkipNull)
         {"Min(m.name)", "A"},
         {"Sum(IIf(m.fee > 0, 1, 0))", "2"},
         {"Sum(m.empty)", "", true},
+        {"DistinctCount(m.fee)", "3"},
+        {"DistinctCount(m.name)", "2"}, // as = compares text: b and B are one
+        {"DistinctCount(m.fee * 0)", "1"},
+        {"DistinctCount(m.empty)", "0"},
         {"m.name", "Lee"}, // the current row is back after a total
     };
     expectValues(scope, cases);

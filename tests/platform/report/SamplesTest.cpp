@@ -6,6 +6,7 @@
 #include "ReportFixture.h"
 #include "platform/base/Clock.h"
 #include "platform/db/DateSerial.h"
+#include "tests/support/PdfText.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -138,48 +139,74 @@ TEST_F(Samples, MembersByArtPrintsGroupsPhotosGradingsAndPageNumbersOnEveryPage)
     EXPECT_EQ(images, 21 + document.pageCount());
 }
 
-TEST_F(Samples, TheAttendanceSheetStartsEachClassOnANewPageWithItsTotals)
+// The table is not a list of lines: one member has a row for every lesson of the class, the
+// others only for the lessons they attended. Each member still gets a line for each lesson of
+// the class, ticked where they came, with or without a level; the totals count those lines.
+TEST_F(Samples, TheAttendanceSheetPrintsALinePerMemberAndLessonOfEachClass)
 {
-    db().execScript(
-        QStringLiteral("create table attendprint ([Matrix Given Name] text, [Matrix Surname] text, "
-                       "[Matrix Member Level] text, [Matrix Class Description] text, "
-                       "[Matrix Date of Attendance] real, [Matrix Attended] text);"));
-    const struct
-    {
-        const char* cls;
-        const char* name;
-        const char* attend;
-    } rowsIn[] = {{"Juniors", "Ann", "X"},     {"Seniors", "Ben", "X"},
-                  {"Juniors", "Cal", nullptr}, {"Seniors", "Dee", nullptr},
-                  {"Juniors", "Eve", "X"},     {"Seniors", "Fay", nullptr}};
-    for (const auto& r : rowsIn)
-        db().execNative(
-            QStringLiteral("insert into attendprint values (?, 'Lee', 'Blue', ?, ?, ?)"),
-            {QString::fromUtf8(r.name), QString::fromUtf8(r.cls), Db::toSerial(QDate(2026, 12, 1)),
-             r.attend ? QVariant(QString::fromUtf8(r.attend)) : QVariant()});
+    db().execScript(QStringLiteral(
+        "create table attendprint ([Matrix Given Name] text, [Matrix Surname] text, "
+        "[Matrix Member Number] text, [Matrix Member Level] real, [Matrix Class Description] "
+        "text, [Matrix Date of Attendance] real, [Matrix Attended] text);"));
+    const auto mark = [&](const char* name, const char* number, QVariant level, const char* cls,
+                          int day, bool attended) {
+        db().execNative(QStringLiteral("insert into attendprint values (?, 'Lee', ?, ?, ?, ?, ?)"),
+                        {QString::fromUtf8(name), QString::fromUtf8(number), level,
+                         QString::fromUtf8(cls), Db::toSerial(QDate(2026, 12, day)),
+                         attended ? QVariant(QStringLiteral("X")) : QVariant()});
+    };
+    // Juniors: Ann lists the five lessons (at two of them); Ben, level 0, came to one; Cal,
+    // of no level, to another. Seniors: Dee lists two lessons, Eve came to the second.
+    for (const int day : {1, 3, 8, 10, 15})
+        mark("Ann", "7", 3, "Juniors", day, day == 3 || day == 10);
+    mark("Ben", "8", 0, "Juniors", 8, true);
+    mark("Cal", "9", QVariant(), "Juniors", 15, true);
+    mark("Dee", "10", 2, "Seniors", 2, false);
+    mark("Dee", "10", 2, "Seniors", 9, false);
+    mark("Eve", "11", 1, "Seniors", 9, true);
+
     Report::Report report = Report::Report::open(sample("attendance-sheet.rpt"));
-    bindByLocation(report, {{"Attendance Matrix",
-                             rows("select * from attendprint order by [Matrix Given Name]")}});
+    // In the order the table gives, which is no order of the sheet's.
+    bindByLocation(report,
+                   {{"Attendance Matrix", rows("select * from attendprint order by rowid desc")}});
     const QStringList pages = pdfPages(report.read());
     ASSERT_EQ(pages.size(), 2);
+
     const struct
     {
         const char* cls;
-        QStringList names;
+        QList<std::pair<QString, QString>> members; // name, level
+        QList<int> days;
+        QStringList attended; // "name day"
         const char* total;
-    } expected[] = {{"Juniors", {"Ann", "Cal", "Eve"}, "Attended: 2 of 3"},
-                    {"Seniors", {"Ben", "Dee", "Fay"}, "Attended: 1 of 3"}};
+    } expected[] = {{"Juniors",
+                     {{"Ann Lee", "3"}, {"Ben Lee", "0"}, {"Cal Lee", ""}},
+                     {1, 3, 8, 10, 15},
+                     {"Ann Lee 3", "Ann Lee 10", "Ben Lee 8", "Cal Lee 15"},
+                     "Attended: 4 of 15"},
+                    {"Seniors",
+                     {{"Dee Lee", "2"}, {"Eve Lee", "1"}},
+                     {2, 9},
+                     {"Eve Lee 9"},
+                     "Attended: 1 of 4"}};
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(p);
+        const auto& e = expected[p];
+        QStringList lines;
+        for (const auto& [name, level] : e.members)
+            for (const int day : e.days)
+                lines << QStringList{name, level, QStringLiteral("12/%1/2026").arg(day),
+                                     e.attended.contains(name + u' ' + QString::number(day))
+                                         ? QStringLiteral("X")
+                                         : QString()}
+                             .join(QLatin1Char('|'));
+        EXPECT_EQ(PdfText::sheetLines(pages[p]).join(u'\n').toStdString(),
+                  lines.join(u'\n').toStdString());
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Attendance Sheet")));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Printed 12/15/2026")));
-        EXPECT_TRUE(
-            pages[p].contains(QStringLiteral("Class: ") + QString::fromUtf8(expected[p].cls)));
         EXPECT_EQ(pages[p].count(QStringLiteral("Class: ")), 1);
-        for (const QString& name : expected[p].names)
-            EXPECT_TRUE(pages[p].contains(
-                QRegularExpression(name + QStringLiteral(" Lee\\s+Blue\\s+12/1/2026"))));
-        EXPECT_TRUE(pages[p].contains(QString::fromUtf8(expected[p].total)));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Class: ") + QString::fromUtf8(e.cls)));
+        EXPECT_TRUE(pages[p].contains(QString::fromUtf8(e.total))) << pages[p].toStdString();
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of 2").arg(p + 1)));
     }
 }
