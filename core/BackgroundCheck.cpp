@@ -13,6 +13,10 @@
 #include <chrono>
 
 namespace {
+// How long a check that gave way to a write waits before it starts again: the write, and the
+// other program's checkpoint it waited behind, go first.
+constexpr auto kAgainAfter = std::chrono::seconds(1);
+
 // A file that could not be checked is not known sound: it is written no more, as a damaged one.
 QString uncheckedText(const QString& path, bool busy)
 {
@@ -61,6 +65,7 @@ void BackgroundCheck::stop()
     m_stopping = true;
     {
         std::unique_lock lock(m_mutex);
+        m_wake.notify_all();
         // An interrupt that falls between two statements is lost, so it is repeated until the
         // thread has ended.
         while (m_running) {
@@ -80,7 +85,18 @@ void BackgroundCheck::waitUntilEnded()
 
 void BackgroundCheck::run(const QString& path, const Job& job, const Decided& decided)
 {
-    const QString damage = check(path, job);
+    std::optional<QString> found = check(path, job);
+    while (!found && !m_stopping) {
+        qCInfo(lcStartup).noquote()
+            << "the check of the whole database" << path << "gave way to a write; it starts again";
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_for(lock, kAgainAfter, [this] { return m_stopping.load(); }))
+                break;
+        }
+        found = check(path, job);
+    }
+    const QString damage = found.value_or(QString());
     // Told here, not through the event loop: damage shuts the file's writes before the next
     // commit, not a turn of the loop later.
     if (decided && !m_stopping)
@@ -104,7 +120,7 @@ void BackgroundCheck::run(const QString& path, const Job& job, const Decided& de
         Qt::QueuedConnection);
 }
 
-QString BackgroundCheck::check(const QString& path, const Job& job)
+std::optional<QString> BackgroundCheck::check(const QString& path, const Job& job)
 {
     Db::Connection look;
     const auto forget = [this] {
@@ -115,21 +131,22 @@ QString BackgroundCheck::check(const QString& path, const Job& job)
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopping)
-                return {};
+                return std::nullopt;
             look.openToLook(path);
             m_look = &look;
         }
+        const Db::GivesWayToWrites givesWay(look);
         const QString damage = job(look);
         forget();
         if (damage.isEmpty()) {
             qCInfo(lcStartup).noquote() << "the whole database" << path << "is sound";
-            return {};
+            return QString();
         }
         return Db::damagedText(path, damage);
     } catch (const Db::DbError& e) {
         forget();
-        if (Db::isInterrupted(e) && m_stopping)
-            return {};
+        if (Db::isInterrupted(e))
+            return std::nullopt; // stopped, or gave way
         if (Db::isDamaged(e))
             return e.message(); // names the file and says what to do
         qCWarning(lcStartup).noquote()

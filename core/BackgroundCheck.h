@@ -1,5 +1,7 @@
 // The check of the whole school database that the start leaves for later: run on a thread of
-// its own, through a connection of its own, while the program is in use.
+// its own, through a connection of its own, while the program is in use. A write of the
+// program's own that waits for a lock ends the check's read (another program's checkpoint may be
+// waiting for it with the write lock held), and the check starts again after a pause.
 #pragma once
 
 #include <QObject>
@@ -48,12 +50,14 @@ signals:
 
 private:
     void run(const QString& path, const Job& job, const Decided& decided);
-    // What the check finds wrong, in a message for the user; empty when nothing.
-    QString check(const QString& path, const Job& job);
+    // What the check finds wrong, in a message for the user; empty when nothing; none when it
+    // was stopped, or gave way to a write of the program's own and is to be made again.
+    std::optional<QString> check(const QString& path, const Job& job);
 
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_ended;
+    std::condition_variable m_wake;   // ends the pause after giving way, for stop()
     Db::Connection* m_look = nullptr; // the thread's connection while it is open; under m_mutex
     std::atomic_bool m_running = false;
     std::atomic_bool m_stopping = false;

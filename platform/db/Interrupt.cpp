@@ -3,9 +3,18 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
+#include <algorithm>
+#include <mutex>
 #include <sqlite3.h>
+#include <vector>
 
 namespace Db {
+namespace {
+
+std::mutex g_givingWayMutex;
+std::vector<Connection*> g_givingWay; // under g_givingWayMutex
+
+} // namespace
 
 void interrupt(Connection& conn)
 {
@@ -16,6 +25,25 @@ void interrupt(Connection& conn)
 bool isInterrupted(const DbError& error)
 {
     return (error.code() & 0xff) == SQLITE_INTERRUPT;
+}
+
+GivesWayToWrites::GivesWayToWrites(Connection& reading) : m_reading(reading)
+{
+    const std::lock_guard lock(g_givingWayMutex);
+    g_givingWay.push_back(&m_reading);
+}
+
+GivesWayToWrites::~GivesWayToWrites()
+{
+    const std::lock_guard lock(g_givingWayMutex);
+    std::erase(g_givingWay, &m_reading);
+}
+
+void interruptReadsThatGiveWay()
+{
+    const std::lock_guard lock(g_givingWayMutex);
+    for (Connection* reading : g_givingWay)
+        interrupt(*reading);
 }
 
 } // namespace Db
