@@ -11,8 +11,19 @@
 namespace Db {
 namespace {
 
-std::mutex g_givingWayMutex;
-std::vector<Connection*> g_givingWay; // under g_givingWayMutex
+struct GivingWay
+{
+    std::mutex mutex;
+    std::vector<Connection*> reading; // under mutex
+};
+
+GivingWay& givingWay()
+{
+    // Never destroyed: the session's connection closes after the program's statics are gone, and
+    // a close that waits for a lock asks here.
+    static GivingWay* const all = new GivingWay;
+    return *all;
+}
 
 } // namespace
 
@@ -29,20 +40,23 @@ bool isInterrupted(const DbError& error)
 
 GivesWayToWrites::GivesWayToWrites(Connection& reading) : m_reading(reading)
 {
-    const std::lock_guard lock(g_givingWayMutex);
-    g_givingWay.push_back(&m_reading);
+    GivingWay& all = givingWay();
+    const std::lock_guard lock(all.mutex);
+    all.reading.push_back(&m_reading);
 }
 
 GivesWayToWrites::~GivesWayToWrites()
 {
-    const std::lock_guard lock(g_givingWayMutex);
-    std::erase(g_givingWay, &m_reading);
+    GivingWay& all = givingWay();
+    const std::lock_guard lock(all.mutex);
+    std::erase(all.reading, &m_reading);
 }
 
 void interruptReadsThatGiveWay()
 {
-    const std::lock_guard lock(g_givingWayMutex);
-    for (Connection* reading : g_givingWay)
+    GivingWay& all = givingWay();
+    const std::lock_guard lock(all.mutex);
+    for (Connection* reading : all.reading)
         interrupt(*reading);
 }
 
