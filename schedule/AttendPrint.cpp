@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace Attendance {
 namespace {
@@ -35,11 +36,18 @@ bool splitLessonTag(const QString& tag, int& day, QString& classTimeKey)
 
 void writeSheet(const QDate& month, const std::vector<SheetMark>& marks)
 {
+    // A member the window lists who would have no line (nothing attended, not the first row)
+    // gets every lesson, graded or not: the sheet lists whom the window lists.
+    QSet<QString> lined;
+    for (const SheetMark& m : marks) {
+        if (m.attended || m.firstRow)
+            lined.insert(m.member);
+    }
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
     conn.execute(QStringLiteral("delete from attendprint"));
     for (const SheetMark& m : marks) {
-        if (m.attended || m.firstRow)
+        if (m.attended || m.firstRow || !lined.contains(m.member))
             insertMark(month, m.member, m.level, m.classTime, m.day, m.attended);
     }
     transaction.commit();

@@ -20,8 +20,9 @@ struct SheetMark
     bool firstRow = false; // the grid's first row lists every lesson, attended or not
 };
 
-// Empties attendprint and writes the marks that are attended or on the first row, in one
-// transaction; errors reach the caller with nothing written.
+// Empties attendprint and writes the marks that are attended or on the first row, and every
+// mark of a member who has neither, in one transaction; errors reach the caller with nothing
+// written.
 void writeSheet(const QDate& month, const std::vector<SheetMark>& marks);
 
 // Adds every lesson, unattended, for the active graded members of the location who are not on

@@ -226,8 +226,9 @@ TEST_F(SampleReportsTest, MembersByArtMadeByTheReadmesStepsPrintsItsMembersAndGr
     EXPECT_TRUE(text.contains(QStringLiteral("Members listed: 2"))) << text.toStdString();
 }
 
-// The month window of a class on Mondays, with Anna (two lessons), Ben (none) and Chloe (one,
-// and no grade): the sample chosen as the README says prints each of them at each lesson.
+// The month window of a class on Mondays, five of them in September 2024, with Anna (two
+// lessons), Ben (one) and Chloe (none, and no grade): the sample chosen as the README says
+// prints each of them at each lesson, and counts out of those lines.
 TEST_F(SampleReportsTest, TheAttendanceSheetPrintsEveryMemberAtEveryLessonOfTheMonthWindow)
 {
     Attendance::registerContractQueries();
@@ -241,11 +242,14 @@ TEST_F(SampleReportsTest, TheAttendanceSheetPrintsEveryMemberAtEveryLessonOfTheM
                     "started, recurtype, recurfreq) VALUES ('HQ', 'HQ.mon', 'HQ.kids', 'HQ.mat', "
                     "1, 1080, 60, ?, 0, 1)",
                     {QDate(2024, 1, 1)});
+    // Chloe holds the art through her rating row, her lessons being in other months.
+    db().execNative("INSERT INTO [student art] (memberk, artk) VALUES (?, 'HQ.karate')",
+                    {school().chloe});
     for (const auto& [member, day] :
-         {std::pair{school().anna, 7}, std::pair{school().anna, 14}, std::pair{school().chloe, 21}})
+         {std::pair{school().anna, 2}, std::pair{school().anna, 9}, std::pair{school().ben, 16}})
         db().execNative("INSERT INTO Attendance (db, member, class, [when]) VALUES ('HQ', ?, "
                         "'HQ.mon', ?)",
-                        {member, QDate(2024, 10, day)});
+                        {member, QDate(2024, 9, day)});
     frmStudents* members = browser();
     QPointer<frmReport> window = newReport(*members);
     ASSERT_TRUE(window);
@@ -257,7 +261,7 @@ TEST_F(SampleReportsTest, TheAttendanceSheetPrintsEveryMemberAtEveryLessonOfTheM
     auto* month = new frmMonth;
     month->setart(QStringLiteral("HQ.karate"));
     month->setdojang(QStringLiteral("HQ.loc"));
-    month->setmonth(QDate(2024, 10, 20));
+    month->setmonth(QDate(2024, 9, 20));
     month->timeclick();
     month->show();
     ASSERT_EQ(month->grid().topRowCount(), 3);
@@ -272,17 +276,17 @@ TEST_F(SampleReportsTest, TheAttendanceSheetPrintsEveryMemberAtEveryLessonOfTheM
         const char* name;
         const char* level; // the level of the belt held (Anna: blue); none without a grade
         QList<int> came;
-    } rows[] = {{"Anna Lee", "3", {7, 14}}, {"Ben Okafor", "1", {}}, {"Chloe Park", "", {21}}};
+    } rows[] = {{"Anna Lee", "3", {2, 9}}, {"Ben Okafor", "1", {16}}, {"Chloe Park", "", {}}};
     for (const auto& r : rows)
-        for (const int day : {7, 14, 21, 28})
+        for (const int day : {2, 9, 16, 23, 30})
             expected << QStringList{QLatin1String(r.name), QLatin1String(r.level),
-                                    QStringLiteral("10/%1/2024").arg(day),
+                                    QStringLiteral("9/%1/2024").arg(day),
                                     r.came.contains(day) ? QStringLiteral("X") : QString()}
                             .join(QLatin1Char('|'));
     EXPECT_EQ(PdfText::sheetLines(text).join(u'\n').toStdString(),
               expected.join(u'\n').toStdString());
     EXPECT_TRUE(text.contains(QStringLiteral("Class: Kids Karate"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Attended: 3 of 12"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Attended: 3 of 15"))) << text.toStdString();
 }
 
 TEST_F(SampleReportsTest, EachSampleChosenAsTheReportFileGetsTheExtractsItReads)

@@ -57,8 +57,11 @@ protected:
 
 TEST_F(AttendSheetTest, TheFirstRowGivesEveryLessonOthersTheirAttendanceTheMissingEveryLesson)
 {
-    // Dev holds grades in two arts and is in no karate list; the others are not on the sheet:
-    // inactive, of another location, or without a grade.
+    // Listed in the window without a lesson, each has every lesson: Dev, graded in two arts
+    // (his karate grade shown), Eve, inactive, and Hal, without a grade. Ida, graded in judo
+    // only, is not in the karate window but an active graded member of the location. Fay, of
+    // another location, and Gus, without a grade or the art, are not on the sheet.
+    const QString hal = pupil(QStringLiteral("Hal"), QStringLiteral("Young"));
     const QString dev = member(QStringLiteral("Dev"), QStringLiteral("Rao"));
     grade(dev, "HQ.judo1", kJudo);
     grade(dev, "HQ.kara1", kKarate);
@@ -67,6 +70,8 @@ TEST_F(AttendSheetTest, TheFirstRowGivesEveryLessonOthersTheirAttendanceTheMissi
     db().execNative("UPDATE Members SET active = 0 WHERE k = ?", {eve});
     grade(member(QStringLiteral("Fay"), QStringLiteral("Ito"), kFar), "HQ.white", kKarate);
     member(QStringLiteral("Gus"), QStringLiteral("Hale"));
+    const QString ida = member(QStringLiteral("Ida"), QStringLiteral("Voss"));
+    grade(ida, "HQ.judo1", kJudo);
 
     frmMonth* w = open(QDate(2024, 10, 20));
     ASSERT_EQ(w->grid().text(w->grid().topRow(0), QStringLiteral("k")), anna);
@@ -84,7 +89,10 @@ TEST_F(AttendSheetTest, TheFirstRowGivesEveryLessonOthersTheirAttendanceTheMissi
     QStringList expected;
     for (const int day : {7, 14, 21, 28}) {
         expected << line(anna, "HQ.white", monday, day, "null")
-                 << line(dev, "HQ.kara1", monday, day, "null");
+                 << line(dev, "HQ.kara1", monday, day, "null")
+                 << line(eve, "HQ.white", monday, day, "null")
+                 << line(hal, "-", monday, day, "null")
+                 << line(ida, "HQ.judo1", monday, day, "null");
     }
     expected << line(ben, "-", monday, 14, "X") << line(chloe, "HQ.o'belt", monday, 21, "X");
     std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
