@@ -10,8 +10,11 @@
 #include "platform/report/ReportError.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace Report {
@@ -417,9 +420,11 @@ std::optional<double> number(const QVariant& v)
     case QMetaType::Bool:
         return v.toBool() ? -1.0 : 0.0;
     case QMetaType::QString: {
+        // "Nan" and "Inf" are names as often as not: a text that reads as no finite number is
+        // text, or "Nan" = 5 would hold.
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
-        return ok ? std::optional<double>(d) : std::nullopt;
+        return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
     }
     default:
         break;
@@ -469,6 +474,62 @@ namespace {
 int compare(const QVariant& a, const QVariant& b)
 {
     return compareValues(a, b);
+}
+
+// How many values = tells apart, Null left out. = is no equivalence across kinds (9 = "9" and
+// 9 = "9.0", yet "9" <> "9.0"), so values that = joins directly or through others count once:
+// the one answer that no order of the rows changes. compareValues compares a pair by value
+// when one side is no text and both read as numbers, else by the text they show without regard
+// to case; the classes follow those two keys without comparing every pair.
+int distinctCount(const QVariantList& values)
+{
+    const auto n = std::size_t(values.size());
+    std::vector<std::size_t> parent(n);
+    std::iota(parent.begin(), parent.end(), std::size_t(0));
+    const auto root = [&parent](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    const auto join = [&](std::size_t a, std::size_t b) { parent[root(a)] = root(b); };
+    // The first value of each key; a later one joins it.
+    const auto meet = [&join](auto& firstOf, const auto& key, std::size_t i) {
+        if (const auto found = firstOf.constFind(key); found != firstOf.cend())
+            join(i, *found);
+        else
+            firstOf.insert(key, i);
+    };
+    QHash<double, std::size_t> byNumber; // numbers that are no text
+    QHash<QString, std::size_t> byText;  // all others, by the text they show, case folded
+    QSet<QString> textOnly;              // shown texts of values that no number compares with
+    std::vector<std::optional<double>> numbers(n);
+    std::vector<QString> shown(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QVariant& v = values[qsizetype(i)];
+        numbers[i] = number(v);
+        shown[i] = displayText(v).toCaseFolded();
+        if (!isText(v) && numbers[i]) {
+            meet(byNumber, *numbers[i], i);
+            continue;
+        }
+        meet(byText, shown[i], i);
+        if (!numbers[i])
+            textOnly.insert(shown[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!numbers[i])
+            continue;
+        if (isText(values[qsizetype(i)])) {
+            if (const auto found = byNumber.constFind(*numbers[i]); found != byNumber.cend())
+                join(i, *found); // a number-like text and a number of its value
+        } else if (textOnly.contains(shown[i])) {
+            join(i, byText.value(shown[i])); // a number and a text showing the same
+        }
+    }
+    int classes = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        classes += root(i) == i ? 1 : 0;
+    return classes;
 }
 
 QVariant evaluateNode(const Node& node, const Scope& scope, const QString& formula);
@@ -524,7 +585,7 @@ QVariant totalValue(const Node& node, const Scope& scope, const QString& formula
     double sum = 0;
     int count = 0;
     QVariant best;
-    QVariantList seen; // DistinctCount: each value once, as = compares them
+    QVariantList seen; // DistinctCount
     scope.forEachRowInScope([&] {
         if (node.args.empty()) {
             ++count;
@@ -552,12 +613,8 @@ QVariant totalValue(const Node& node, const Scope& scope, const QString& formula
     case Aggregate::Min:
     case Aggregate::Max:
         return best;
-    case Aggregate::DistinctCount: {
-        std::sort(seen.begin(), seen.end(),
-                  [](const QVariant& a, const QVariant& b) { return compare(a, b) < 0; });
-        const auto same = [](const QVariant& a, const QVariant& b) { return compare(a, b) == 0; };
-        return int(std::unique(seen.begin(), seen.end(), same) - seen.begin());
-    }
+    case Aggregate::DistinctCount:
+        return distinctCount(seen);
     }
     return {};
 }

@@ -8,8 +8,12 @@
 #include "platform/report/Extensions.h"
 #include "platform/report/ReportError.h"
 
+#include <QDate>
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 
@@ -151,6 +155,83 @@ TEST_F(ExpressionValues, TotalsRunOverTheRowsInScopeAndSkipNull)
         {"m.name", "Lee"}, // the current row is back after a total
     };
     expectValues(scope, cases);
+}
+
+// DistinctCount over values of every kind, in every order of the rows: one answer, the number
+// of classes that = makes of them (values it joins directly or through others count once).
+TEST_F(ExpressionValues, DistinctCountCountsAsEqualsComparesInEveryOrderOfTheRows)
+{
+    const QDate day(2024, 10, 7);
+    const QString dayShown = Report::displayText(day);
+    const struct
+    {
+        const char* what;
+        QVariantList values;
+        int distinct;
+    } cases[] = {
+        {"a number and its text", {9.0, QStringLiteral("9")}, 1},
+        {"two texts of one number", {QStringLiteral("9"), QStringLiteral("09")}, 2},
+        {"texts of one number joined by the number",
+         {QStringLiteral("9"), QStringLiteral("09"), 9.0, QStringLiteral("a"), QStringLiteral("A")},
+         2},
+        {"numbers of other kinds", {9, 9.0, qint64(9), QStringLiteral("9.0"), 10}, 2},
+        {"text without regard to case",
+         {QStringLiteral("Lee"), QStringLiteral("LEE"), QVariant()},
+         1},
+        {"a date, its serial, and the texts of both",
+         {QVariant(day), 45572.0, QStringLiteral("45572"), dayShown, QStringLiteral("x")},
+         2},
+        {"a number and a text that shows it, another text of its value",
+         {QStringLiteral("1e1"), 10.0, QStringLiteral("10"), QStringLiteral("ten")},
+         2},
+        {"names that read as no finite number",
+         {QStringLiteral("Nan"), QStringLiteral("Inf"), 5.0},
+         3},
+        {"Null alone", {QVariant(), QVariant()}, 0},
+    };
+    const auto distinct = [this](const QVariantList& values) {
+        scope.scopeRows.clear();
+        for (const QVariant& v : values)
+            scope.scopeRows.push_back({{QStringLiteral("m.v"), v}});
+        return Report::Expression::parse(QStringLiteral("DistinctCount(m.v)")).evaluate(scope);
+    };
+    const auto equal = [this](const QVariant& a, const QVariant& b) {
+        scope.fields.insert(QStringLiteral("m.a"), a);
+        scope.fields.insert(QStringLiteral("m.b"), b);
+        return Report::Expression::parse(QStringLiteral("m.a = m.b")).evaluate(scope).toBool();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The classes = makes, found pair by pair.
+        const qsizetype n = c.values.size();
+        QList<qsizetype> classOf(n);
+        for (qsizetype i = 0; i < n; ++i)
+            classOf[i] = i;
+        for (qsizetype i = 0; i < n; ++i)
+            for (qsizetype j = 0; j < n; ++j)
+                if (const qsizetype from = classOf[j], to = classOf[i];
+                    from != to && equal(c.values[i], c.values[j]))
+                    std::replace(classOf.begin(), classOf.end(), from, to);
+        QSet<qsizetype> classes;
+        for (qsizetype i = 0; i < n; ++i)
+            if (!c.values[i].isNull())
+                classes.insert(classOf[i]);
+        EXPECT_EQ(int(classes.size()), c.distinct) << "the case's count is what = says";
+
+        std::vector<qsizetype> order(std::size_t(n), 0);
+        std::iota(order.begin(), order.end(), 0);
+        QSet<int> answers;
+        do {
+            QVariantList rows;
+            for (const qsizetype i : order)
+                rows << c.values[i];
+            const QVariant counted = distinct(rows);
+            answers.insert(counted.toInt());
+            EXPECT_EQ(counted.toInt(), c.distinct)
+                << Report::displayText(rows.value(0)).toStdString();
+        } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_EQ(answers.size(), 1);
+    }
 }
 
 TEST_F(ExpressionValues, FaultsSayWhereAndCarryTheirNumbers)
