@@ -73,11 +73,12 @@ private:
 class Layout
 {
 public:
-    Layout(const Template& parsed, const Extensions& extensions, int knownPageCount)
+    Layout(const Template& parsed, const Extensions& extensions, const PageSetup& page,
+           int knownPageCount)
         : m_template(parsed), m_extensions(extensions), m_knownPageCount(knownPageCount),
-          m_document(parsed.page, parsed.root->name, extensions)
+          m_document(page, parsed.root->name, extensions)
     {
-        const QRectF paint = parsed.page.pageLayout().paintRect(QPageLayout::Millimeter);
+        const QRectF paint = page.pageLayout().paintRect(QPageLayout::Millimeter);
         m_pageHeight = paint.height();
         const ReportPart& root = *parsed.root;
         m_bodyTop = root.pageHeader ? root.pageHeader->height : 0;
@@ -473,9 +474,9 @@ bool showsPageCount(const ReportPart& part)
 Document Paginator::run(const Progress& progress) const
 {
     if (!showsPageCount(*m_template.root))
-        return Layout(m_template, m_extensions, 0).run(progress);
-    const int pages = Layout(m_template, m_extensions, 0).run({}).pageCount();
-    return Layout(m_template, m_extensions, pages).run(progress);
+        return Layout(m_template, m_extensions, m_page, 0).run(progress);
+    const int pages = Layout(m_template, m_extensions, m_page, 0).run({}).pageCount();
+    return Layout(m_template, m_extensions, m_page, pages).run(progress);
 }
 
 } // namespace Report

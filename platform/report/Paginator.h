@@ -12,8 +12,9 @@ namespace Report {
 class Paginator
 {
 public:
-    Paginator(const Template& parsed, const Extensions& extensions)
-        : m_template(parsed), m_extensions(extensions)
+    // Lays the pages out on `page`: their size, margins and where they break.
+    Paginator(const Template& parsed, const Extensions& extensions, const PageSetup& page)
+        : m_template(parsed), m_extensions(extensions), m_page(page)
     {}
 
     Document run(const Progress& progress) const;
@@ -21,6 +22,7 @@ public:
 private:
     const Template& m_template;
     const Extensions& m_extensions;
+    const PageSetup& m_page;
 };
 
 } // namespace Report

@@ -34,6 +34,11 @@ std::vector<TableEntry> Report::tables() const
 
 Document Report::read(const Progress& progress) const
 {
+    return read(m_template.page, progress);
+}
+
+Document Report::read(const PageSetup& page, const Progress& progress) const
+{
     static quint32 lastJob = 0;
     // The job ends however the render ends.
     struct Job
@@ -43,7 +48,7 @@ Document Report::read(const Progress& progress) const
         ~Job() { extensions.endJob(id); }
     } job{m_extensions, ++lastJob};
     m_extensions.startJob(job.id);
-    return Paginator(m_template, m_extensions).run(progress);
+    return Paginator(m_template, m_extensions, page).run(progress);
 }
 
 } // namespace Report

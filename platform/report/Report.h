@@ -48,6 +48,8 @@ public:
     // Lays out the pages with the rows bound now, reporting each page laid out. Every table
     // must be bound to rows.
     Document read(const Progress& progress = {}) const;
+    // The same on another paper than the report's own: one chosen for a single print.
+    Document read(const PageSetup& page, const Progress& progress = {}) const;
 
 private:
     Template m_template;

@@ -254,7 +254,8 @@ void frmReportPreview::printReport()
         return;
     Report::PageSetup page = myrpt->pageSetup();
     ReportPrinter::applyChoice(*choice, page);
-    ReportPrinter::print(m_pages, page);
+    // Laid out anew on the paper chosen, for this print only: the preview keeps its own.
+    ReportPrinter::print(myrpt->read(page), page);
 }
 
 void frmReportPreview::printSetup()

@@ -1,6 +1,7 @@
 // The report preview: tables bound to extracts, art and pictures; set-up errors; printer
 // settings per report, computer and user; the printer dialog with and without Shift; direct
-// printing; the toolbar's print, printer set-up and export; two previews side by side.
+// printing; the toolbar's print, printer set-up and export; the print dialog's paper laying the
+// printed pages out; two previews side by side.
 #include "PreviewFixture.h"
 #include "core/Dialogs.h"
 #include "core/RoutinesKeyboard.h"
@@ -394,6 +395,54 @@ TEST_F(Preview, TheToolbarPrintsExportsAndChangesThePrinterForThisUseOnly)
     frmReportPreview next;
     next.setup(QStringLiteral("HQ.1"), QStringLiteral("Binding"), templatePath, school(), direct);
     EXPECT_TRUE(QFileInfo::exists(templatePdf)) << "the next run has the template's printer again";
+}
+
+// Letter chosen in the print dialog of a preview laid out on the template's A4: the PDF's page
+// is Letter and each page holds the rows Letter has room for; the preview keeps its A4.
+TEST_F(Preview, ThePrintDialogsPaperLaysThePagesOutForItThisTimeOnly)
+{
+    db().execNative(QStringLiteral("create table paperrows (n integer)"));
+    for (int i = 1; i <= 60; ++i)
+        db().execNative(QStringLiteral("insert into paperrows values (?)"), {i});
+    const QString paper = writeTemplate(QStringLiteral("paper.rpt"), QStringLiteral(R"T(
+<report format="talvora-report" title="Paper" rows="rows">
+  <page paper="A4" left="15" top="15" right="15" bottom="15"/>
+  <table name="rows" location="Rows"/>
+  <pageHeader height="10"><formula value="&quot;HEAD &quot; &amp; PageNumber" width="60" height="6"/></pageHeader>
+  <detail height="10"><formula value="&quot;row &quot; &amp; rows.n" width="60" height="6"/></detail>
+  <pageFooter height="10"><formula value="&quot;FOOT &quot; &amp; PageNumber" width="60" height="6"/></pageFooter>
+</report>)T"));
+    frmReportPreview preview;
+    bool direct = false;
+    ASSERT_TRUE(preview.setup(QStringLiteral("HQ.2"), QStringLiteral("Paper"), paper,
+                              extracts({{"Rows", "select n from paperrows order by n"}}), direct));
+    ASSERT_EQ(preview.pages().pageCount(), 3); // 24 rows of 10 mm to an A4 page
+
+    Dialogs::PrinterChoice letter;
+    letter.outputFile = homeFile(QStringLiteral("letter.pdf"));
+    letter.pageSize = int(QPageSize::Letter);
+    dialogs().answerPrinter(letter);
+    preview.findChild<QAction*>(QStringLiteral("print"))->trigger();
+    EXPECT_EQ(PdfText::pageSize(letter.outputFile), QStringLiteral("612 x 792 pts (letter)"));
+    QList<QList<int>> rowsByPage;
+    static const QRegularExpression row(QStringLiteral("row (\\d+)"));
+    for (const QString& page : PdfText::pages(letter.outputFile)) {
+        QList<int> rows;
+        for (auto m = row.globalMatch(page); m.hasNext();)
+            rows << m.next().captured(1).toInt();
+        rowsByPage << rows;
+    }
+    ASSERT_EQ(rowsByPage.size(), 3);
+    // 22 rows to a Letter page, the first to the 22nd on the first, each page filled to its
+    // footer.
+    for (int p = 0; p < 3; ++p) {
+        QList<int> expected;
+        for (int n = 22 * p + 1; n <= std::min(22 * (p + 1), 60); ++n)
+            expected << n;
+        EXPECT_EQ(rowsByPage[p], expected) << p;
+    }
+    EXPECT_EQ(preview.pages().pageSetup().paper, QPageSize::A4);
+    EXPECT_EQ(preview.pages().pageCount(), 3);
 }
 
 TEST_F(Preview, TwoPreviewsKeepTheirOwnExtractsAcrossRequery)

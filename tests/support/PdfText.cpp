@@ -22,15 +22,31 @@ QStringList pages(const QString& file)
     return text;
 }
 
-int pageCount(const QString& file)
+namespace {
+
+// pdfinfo's line that starts with `label`, without the label; empty when there is none.
+QString infoLine(const QString& file, const QString& label)
 {
     QProcess process;
     process.start(QStringLiteral("pdfinfo"), {file});
     process.waitForFinished(60000);
     for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
+        if (line.startsWith(label))
+            return line.mid(label.size()).trimmed();
+    return {};
+}
+
+} // namespace
+
+int pageCount(const QString& file)
+{
+    const QString pages = infoLine(file, QStringLiteral("Pages:"));
+    return pages.isEmpty() ? -1 : pages.toInt();
+}
+
+QString pageSize(const QString& file)
+{
+    return infoLine(file, QStringLiteral("Page size:"));
 }
 
 QStringList sheetLines(const QString& text)

@@ -1,11 +1,14 @@
 // Laying bound reports out: sub-reports showing only their master row's children (two deep),
 // two tables reading one row source, groups and page breaks, keep-together, pictures from
-// stored bytes, painters for special fonts, and progress page by page.
+// stored bytes, painters for special fonts, progress page by page, and pages laid out on the
+// paper chosen for a print or else the template's own.
 #include "ReportFixture.h"
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
+#include <QPageSize>
 #include <QPainter>
+#include <optional>
 
 namespace {
 
@@ -324,6 +327,86 @@ TEST_F(Layout, ProgressIsReportedForEveryPageLaidOutAndPrinted)
     });
     EXPECT_EQ(printed, laidOut);
     EXPECT_EQ(pdfPageCount(QStringLiteral("p.pdf")), 4);
+}
+
+// One template laid out on its own paper, or on another chosen for a print: the page's size,
+// and the rows a page holds down to its footer, which stands where the page's height puts it.
+TEST_F(Layout, PagesAreLaidOutOnThePaperChosenElseOnTheTemplatesOwn)
+{
+    db().execScript(QStringLiteral("create table r (n integer);"));
+    for (int i = 1; i <= 60; ++i)
+        db().execNative(QStringLiteral("insert into r values (?)"), {i});
+    const char* const paperTemplate = R"T(<report format="talvora-report" title="Paper" rows="r">
+  <page paper="%1" left="15" top="15" right="15" bottom="15"/>
+  <table name="r"/>
+  <pageHeader height="10"><formula value="&quot;HEAD &quot; &amp; PageNumber" width="60" height="6"/></pageHeader>
+  <detail height="10"><formula value="&quot;row &quot; &amp; r.n" width="60" height="6"/></detail>
+  <pageFooter height="10"><formula value="&quot;FOOT &quot; &amp; PageNumber" width="60" height="6"/></pageFooter>
+</report>)T";
+    // What a page of each paper holds: 10 mm rows between the header and the footer, and the
+    // footer's top, the printable height less its 10 mm.
+    struct Paper
+    {
+        QPageSize::PageSizeId id;
+        QSize pixels; // the whole sheet at 96 dpi
+        int rowsOnFirst;
+        double footerTop;
+        const char* pdfPage;
+    };
+    const Paper a4{QPageSize::A4, {793, 1123}, 24, 257, "595 x 842 pts (A4)"};
+    const Paper letter{QPageSize::Letter, {816, 1056}, 22, 239.4, "612 x 792 pts (letter)"};
+    const Paper letterAcross{QPageSize::Letter, {1056, 816}, 16, 175.9, "792 x 612 pts (letter)"};
+    const struct
+    {
+        const char* templatePaper;
+        std::optional<QPageSize::PageSizeId> chosen;
+        QPageLayout::Orientation orientation;
+        const Paper& laidOut;
+    } cases[] = {
+        {"A4", std::nullopt, QPageLayout::Portrait, a4},
+        {"A4", QPageSize::Letter, QPageLayout::Portrait, letter},
+        {"A4", QPageSize::Letter, QPageLayout::Landscape, letterAcross},
+        {"Letter", std::nullopt, QPageLayout::Portrait, letter},
+        {"Letter", QPageSize::A4, QPageLayout::Portrait, a4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.templatePaper) + " chosen " +
+                     (c.chosen ? QPageSize::key(*c.chosen).toStdString() : "none"));
+        Report::Report report =
+            fromText(QString::fromUtf8(paperTemplate).arg(QLatin1String(c.templatePaper)).toUtf8());
+        bindByLocation(report, {{"r", rows("select n from r order by n")}});
+        Report::PageSetup page = report.pageSetup();
+        if (c.chosen) {
+            page.paper = *c.chosen;
+            page.orientation = c.orientation;
+        }
+        const Report::Document document = c.chosen ? report.read(page) : report.read();
+        EXPECT_EQ(QPageSize::key(report.pageSetup().paper), QLatin1String(c.templatePaper))
+            << "a paper chosen for one print leaves the report's own";
+        EXPECT_EQ(document.pageSetup().paper, c.laidOut.id);
+        EXPECT_EQ(document.pageImage(0, 96).size(), c.laidOut.pixels);
+
+        const QList<QStringList> pages = pageTexts(document);
+        ASSERT_GE(pages.size(), 2);
+        EXPECT_EQ(pages[0].size(), c.laidOut.rowsOnFirst + 2) << pages[0].join(u',').toStdString();
+        EXPECT_EQ(pages[0].value(c.laidOut.rowsOnFirst),
+                  QStringLiteral("row %1").arg(c.laidOut.rowsOnFirst));
+        EXPECT_EQ(pages[1].value(1), QStringLiteral("row %1").arg(c.laidOut.rowsOnFirst + 1));
+        double lastRowBottom = 0, footerTop = 0;
+        for (const Report::PlacedItem& item : document.page(0)) {
+            if (item.text.startsWith(QStringLiteral("row ")))
+                lastRowBottom = std::max(lastRowBottom, item.rect.top() + 10);
+            if (item.text.startsWith(QStringLiteral("FOOT ")))
+                footerTop = item.rect.top();
+        }
+        EXPECT_NEAR(footerTop, c.laidOut.footerTop, 1e-6);
+        EXPECT_LE(lastRowBottom, footerTop + 1e-6);
+        EXPECT_GT(lastRowBottom + 10, footerTop) << "no room left for another row";
+
+        const QString pdf = path(QStringLiteral("paper.pdf"));
+        document.writePdf(pdf);
+        EXPECT_EQ(PdfText::pageSize(pdf).toStdString(), c.laidOut.pdfPage);
+    }
 }
 
 TEST_F(Layout, APdfThatCannotBeWrittenFailsWithItsNumber)
