@@ -308,8 +308,10 @@ bool closeall(bool saveWindowList)
     if (saveWindowList && h.savelayout && mayWrite)
         h.savelayout(true);
     for (int pass = 0; pass < kMaxUnloadPasses; ++pass) {
-        // Guarded before the first unload: a form that closes can take others with it, and the
-        // pending deletions run while events are let through.
+        // Guarded before the first unload: a form that closes can take others with it. No event
+        // runs between the unloads (a posted call, a timer or a link, a scan or SIGTERM, would
+        // run inside the closing); the windows are deleted once the closing has returned, since
+        // the handler that runs it may be one of theirs.
         QList<QPointer<QWidget>> forms;
         for (QWidget* form : loadedForms())
             forms << form;
@@ -318,7 +320,6 @@ bool closeall(bool saveWindowList)
         for (const QPointer<QWidget>& form : forms) {
             if (form)
                 unloadForm(form);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
     DBCalls::closedb();

@@ -11,6 +11,7 @@
 #include "core/StartupFailure.h"
 #include "core/WholeFileCheck.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/DrawnInPlace.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/dlgWizard1.h"
@@ -155,8 +156,7 @@ bool startup()
         // From here a second start has a window to bring forward.
         mMain::acceptHandovers();
         window->focusLogin();
-        window->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        DrawnInPlace::draw(window);
     });
     tryStep("background window", [&] {
         if (h.createBackgroundWindow) {
@@ -166,17 +166,12 @@ bool startup()
                 back->setWindowTitle(QStringLiteral("no"));
             }
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     // The first icon a window asks of the style loads Qt's image plugins, tens of milliseconds on
-    // a busy desk: loaded here, in a turn of their own while the splash is up, not in the turn
-    // that makes the first main window.
-    tryStep("image plugins", [] {
-        QImageReader::supportedImageFormats();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    // The splash closed by the window manager while events ran above ends the program as its
-    // Cancel does, which may already have closed everything: then nothing is left to run.
+    // a busy desk: loaded here while the splash is up, not in the turn that makes the first main
+    // window.
+    tryStep("image plugins", [] { QImageReader::supportedImageFormats(); });
+    // A step above that ended the program has closed everything: then nothing is left to run.
     if (!DBCalls::gConn().isOpen())
         return false;
     // Without a login the set-up starts as soon as the road is back in the event loop: the
@@ -264,7 +259,6 @@ void afterlogin()
 
     if (frmLoadup* window = splash())
         window->unload();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // How long a start takes to a window staff can use: QT_LOGGING_RULES turns it on.
     if (QWidget* shown = gMainWindow())
         qCInfo(lcStartupShown) << "the first main window is shown:"

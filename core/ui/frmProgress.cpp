@@ -1,8 +1,9 @@
 #include "core/ui/frmProgress.h"
 
+#include "core/ui/DrawnInPlace.h"
 #include "core/ui/WindowKinds.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -27,8 +28,13 @@ void frmProgress::nextstep(int value, const QString& message)
 {
     m_pb->setValue(qBound(m_pb->minimum(), value, m_pb->maximum()));
     m_lblmsg->setText(message);
-    // Drawing only: the user's input, timers and the program's links wait for the work to end.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::X11ExcludeTimers);
+    DrawnInPlace::draw(this);
+}
+
+void frmProgress::drawShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<frmProgress*>(window))
+            DrawnInPlace::draw(progress);
+    }
 }

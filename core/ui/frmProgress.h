@@ -15,10 +15,13 @@ public:
     QProgressBar* pb() const { return m_pb; }
     QLabel* lblmsg() const { return m_lblmsg; }
 
-    // Sets the bar and the message and lets the windows be drawn; no input, timer or link is
-    // served. Long work inside one handler makes the window modal first, so that the other
-    // windows' input waits for it to end.
+    // Sets the bar and the message and draws the window at once, while the work goes on; nothing
+    // else of the program runs. Long work inside one handler makes the window modal first, so
+    // that the other windows' input waits for it to end.
     Q_INVOKABLE void nextstep(int value, const QString& message);
+
+    // Draws every progress window shown, as it stands: for work that waits on another thread.
+    static void drawShown();
 
 private:
     QProgressBar* m_pb;

@@ -2,6 +2,7 @@
 // and an item's barcodes.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ui/BusyPointer.h"
 #include "devices/CheckIn.h"
 #include "devices/cTessory.h"
 #include "devices/ui/scancodectl.h"
@@ -16,10 +17,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 
-#include <QEventLoop>
-#include <QProgressDialog>
-#include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -41,58 +40,23 @@ bool tryClaim(Db::Connection& aux, qint64 id, const QString& newKey, const QStri
                            memberKey}) > 0;
 }
 
-// The wait for the scan server's rows, shown over the list's window: the program keeps
-// running meanwhile (the server writes from its own process, scans go on arriving), and the
-// user may stop waiting.
-class ClaimWait
+// Tries until the claim holds or the finger's time is up. The wait for the scan server's row
+// blocks the program as a save waiting for the disk does: the pointer turns busy and nothing else
+// runs (the server writes from its own process), so no other window saves meanwhile.
+bool claimFinger(const std::function<bool()>& attempt)
 {
-public:
-    ClaimWait(QWidget* over, int fingers) : m_dialog(over)
-    {
-        m_dialog.setObjectName(QStringLiteral("fingerwait"));
-        m_dialog.setWindowTitle(QStringLiteral("Storing Fingerprints"));
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setRange(0, fingers * scancodectl::ClaimWaitMs);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-        m_tick.setInterval(scancodectl::ClaimRetryMs);
-        QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_loop, &QEventLoop::quit);
-        QObject::connect(&m_tick, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+    const qint64 start = WaitClock::nowMs();
+    std::optional<BusyPointer> busy;
+    for (;;) {
+        if (attempt())
+            return true;
+        if (WaitClock::nowMs() - start >= scancodectl::ClaimWaitMs)
+            return false;
+        if (!busy)
+            busy.emplace();
+        WaitClock::sleep(scancodectl::ClaimRetryMs);
     }
-    ~ClaimWait() { m_dialog.close(); }
-    ClaimWait(const ClaimWait&) = delete;
-    ClaimWait& operator=(const ClaimWait&) = delete;
-
-    bool cancelled() const { return m_dialog.wasCanceled(); }
-
-    // Tries until the claim holds, the finger's time is up or the user cancels.
-    bool claim(int finger, const QString& name, const std::function<bool()>& attempt)
-    {
-        m_dialog.setLabelText(
-            QStringLiteral("Waiting for the scan server to record %1...").arg(name));
-        const int base = finger * scancodectl::ClaimWaitMs;
-        const qint64 start = WaitClock::nowMs();
-        for (;;) {
-            if (attempt())
-                return true;
-            const qint64 waited = WaitClock::nowMs() - start;
-            if (cancelled() || waited >= scancodectl::ClaimWaitMs)
-                return false;
-            m_dialog.setValue(base + int(waited));
-            m_tick.start();
-            m_loop.exec();
-            m_tick.stop();
-            if (cancelled())
-                return false;
-        }
-    }
-
-private:
-    QProgressDialog m_dialog;
-    QEventLoop m_loop;
-    QTimer m_tick;
-};
+}
 
 } // namespace
 
@@ -114,49 +78,32 @@ bool scancodectl::claimFingers(const QString& memberKey)
                                             "being written."));
     const std::unique_ptr<Db::Connection> aux = Db::openAux(DBCalls::gConn());
     QStringList refused;
-    bool stopped = false;
-    {
-        // Gone before any message, so that no dead Cancel stays behind it.
-        ClaimWait wait(window(), int(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            // The list may change while the wait runs events.
-            const int row = grid.rowOfId(rows[i]);
-            if (row < 0)
-                continue;
-            const QString finger = grid.text(row, QStringLiteral("data"));
-            const QString name = grid.text(row, QStringLiteral("name"));
-            const QString newKey = DBCalls::gDB() + QLatin1Char('.') + finger.trimmed();
-            bool numeric = false;
-            const qint64 id = finger.trimmed().toLongLong(&numeric);
-            const bool claimed =
-                numeric && !wait.cancelled() &&
-                wait.claim(int(i), QStringLiteral("%1 (finger id %2)").arg(name, finger),
-                           [&] { return tryClaim(*aux, id, newKey, memberKey, name); });
-            if (claimed) {
-                m_claimed.push_back({rows[i], newKey});
-                continue;
-            }
-            qCWarning(lcDevices).noquote()
-                << QStringLiteral("Finger id %1 was not found unclaimed; it was not stored.")
-                       .arg(CheckIn::shown(finger));
-            refused << QStringLiteral("%1 (finger id %2)").arg(name, finger);
+    for (const int rowId : rows) {
+        const int row = grid.rowOfId(rowId);
+        const QString finger = grid.text(row, QStringLiteral("data"));
+        const QString name = grid.text(row, QStringLiteral("name"));
+        const QString newKey = DBCalls::gDB() + QLatin1Char('.') + finger.trimmed();
+        bool numeric = false;
+        const qint64 id = finger.trimmed().toLongLong(&numeric);
+        if (numeric && claimFinger([&] { return tryClaim(*aux, id, newKey, memberKey, name); })) {
+            m_claimed.push_back({rowId, newKey});
+            continue;
         }
-        stopped = wait.cancelled();
+        qCWarning(lcDevices).noquote()
+            << QStringLiteral("Finger id %1 was not found unclaimed; it was not stored.")
+                   .arg(CheckIn::shown(finger));
+        refused << QStringLiteral("%1 (finger id %2)").arg(name, finger);
     }
     if (refused.isEmpty())
         return true;
     m_claimed.clear();
     const QString fingers = refused.join(QStringLiteral(", "));
     Dialogs::inform(QStringLiteral("Fingerprint Not Stored"),
-                    stopped ? QStringLiteral("The wait for %1 was stopped, so the member was not "
-                                             "saved; your changes are still in the window. Save "
-                                             "again to wait for it once more.")
-                                  .arg(fingers)
-                            : QStringLiteral("The scan server has not recorded %1, so the member "
-                                             "was not saved; your changes are still in the "
-                                             "window. Enrol the finger on the reader again, or "
-                                             "delete it from the list, and save again.")
-                                  .arg(fingers),
+                    QStringLiteral("The scan server has not recorded %1, so the member was not "
+                                   "saved; your changes are still in the window. Enrol the finger "
+                                   "on the reader again, or delete it from the list, and save "
+                                   "again.")
+                        .arg(fingers),
                     Dialogs::Icon::Warning);
     return false;
 }

@@ -5,6 +5,7 @@
 #include "core/RoutinesTokens.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/DrawnInPlace.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
@@ -187,9 +188,8 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
     // The window of the row in hand until it is shown: a restore that ends before then unloads
     // it, or a hidden main window would keep the program from ever ending.
     QPointer<QWidget> unshown;
-    // Between the steps of a window's opening the desk answers: on a large school making the
-    // window, setting it up, drawing it and reading its first rows are each a wait of their own.
-    const auto answer = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // Nothing of the program runs between the steps (a link, a timer or a posted call, the
+    // closing among them, would meet windows half made): each is drawn in place as it shows.
     const SlicesHeld held;
     auto step = [&](auto&& action) {
         try {
@@ -234,7 +234,6 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     list = WindowFactory::offerOf(*members, opened);
                 });
                 unshown = opened;
-                answer();
                 if (!opened)
                     list = nullptr;
                 fillsInSlices(opened, true);
@@ -261,7 +260,6 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     month = WindowFactory::offerOf(*months, opened);
                 });
                 unshown = opened;
-                answer();
                 if (!opened)
                     month = nullptr;
                 fillsInSlices(opened, true);
@@ -281,21 +279,15 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
             // The window shows, then its first rows come; the rest while the windows go on.
             if (opened) {
                 fillsInSlices(opened, false);
-                answer();
-            }
-            if (opened) {
                 opened->show();
-                opened->repaint();
-                answer();
+                DrawnInPlace::draw(opened);
                 bool slicesLeft = false;
                 if (auto* sliced = qobject_cast<SlicedReload*>(opened.data());
                     sliced && !isUnloaded(opened)) {
                     // As a fill from the location's combo: a failing read is told, the window
                     // stays.
                     EventGuard::run(lcSavedWindows(), [&] { slicesLeft = !sliced->reloadSlice(); });
-                    answer();
-                    if (opened)
-                        opened->repaint();
+                    DrawnInPlace::draw(opened);
                 }
                 lastShown = opened;
                 if (slicesLeft && opened)
@@ -305,9 +297,10 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                         << "a saved window is shown:" << opened->metaObject()->className();
             }
             unshown = nullptr;
-            if (pb && count >= pb->minimum() && count <= pb->maximum())
+            if (pb && count >= pb->minimum() && count <= pb->maximum()) {
                 pb->setValue(count);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                DrawnInPlace::draw(pb);
+            }
             rs->moveNext();
         }
     } catch (const talvora::Error& e) {

@@ -1,6 +1,7 @@
 #include "members/ui/MembersWindows.h"
 
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/DrawnInPlace.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -14,7 +15,6 @@
 #include "menus/ui/menusRecord.h"
 #include "platform/base/LogCategories.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
@@ -27,17 +27,12 @@ void registerWindows()
     WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
     WindowFactory::registerKind(MemberListKind, [] { return new frmStudents; });
     StartupHooks::hooks().openFirstMemberList = []() -> QWidget* {
-        // Made through the factory, so the saved window list finds it in load order. Made, shown
-        // and given its first rows with the desk answering in between, as a restored window: on
-        // two busy cores the three together held the desk over 100 ms. Its location is chosen
-        // before it shows, with no rows read: the activation of a shown browser without one
-        // would choose it and read the first rows in the same turn.
-        const auto answer = [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
+        // Made through the factory, so the saved window list finds it in load order. Drawn in
+        // place as it shows, as a restored window: nothing of the program runs between the steps.
+        // Its location is chosen before it shows, with no rows read: the activation of a shown
+        // browser without one would choose it and read the first rows in the same turn.
         QPointer<frmStudents> browser =
             static_cast<frmStudents*>(WindowFactory::create(MemberListKind));
-        answer();
         if (!browser || Routines::isUnloaded(browser))
             return nullptr;
         {
@@ -49,9 +44,7 @@ void registerWindows()
             browser->pickFirstDojang();
         }
         browser->show();
-        answer();
-        if (!browser || Routines::isUnloaded(browser))
-            return nullptr;
+        DrawnInPlace::draw(browser);
         // As a fill from the location box: a failing read is told, the window stays.
         EventGuard::run(lcMembers(), [&browser] { browser->readFirstRows(); });
         ListCode::afterSlices(

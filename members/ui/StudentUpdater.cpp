@@ -137,8 +137,8 @@ void cStudentUpdater::broadcastQueue()
         progress = std::make_unique<frmProgress>();
         progress->setWindowTitle(QStringLiteral("Updating Windows"));
         progress->pb()->setRange(0, windows);
-        progress->pb()->setValue(0);
         progress->show();
+        progress->nextstep(0, QString());
     }
 
     m_batch = std::exchange(m_queue, {});
@@ -161,10 +161,8 @@ void cStudentUpdater::broadcastQueue()
                 m_firstFailure = failure;
         }
         // Drawn in place: no event runs between the save and the handler's return.
-        if (progress && progress->pb()->maximum() > progress->pb()->value()) {
-            progress->pb()->setValue(progress->pb()->value() + 1);
-            progress->repaint();
-        }
+        if (progress && progress->pb()->maximum() > progress->pb()->value())
+            progress->nextstep(progress->pb()->value() + 1, QString());
     }
 }
 

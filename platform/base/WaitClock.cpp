@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -9,6 +10,12 @@ std::optional<qint64>& fixedMs()
 {
     static std::optional<qint64> ms;
     return ms;
+}
+
+std::function<void()>& whileSleeping()
+{
+    static std::function<void()> happen;
+    return happen;
 }
 
 qint64 steadyMs()
@@ -27,6 +34,17 @@ qint64 nowMs()
     return fixedMs() ? *fixedMs() : steadyMs();
 }
 
+void sleep(qint64 ms)
+{
+    if (!fixedMs()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    if (whileSleeping())
+        whileSleeping()();
+    advance(ms);
+}
+
 void setFixed()
 {
     fixedMs() = nowMs();
@@ -41,11 +59,17 @@ void advance(qint64 ms)
 void clearFixed()
 {
     fixedMs().reset();
+    whileSleeping() = nullptr;
 }
 
 bool isFixed()
 {
     return fixedMs().has_value();
+}
+
+void setWhileSleeping(std::function<void()> happen)
+{
+    whileSleeping() = std::move(happen);
 }
 
 } // namespace WaitClock

@@ -1,39 +1,36 @@
 #include "reports/ui/MailMergeEmail.h"
 
+#include "core/ui/BusyPointer.h"
+#include "core/ui/frmProgress.h"
 #include "platform/base/LogCategories.h"
 #include "platform/mail/SmtpSession.h"
 #include "platform/merge/RtfMerge.h"
 #include "reports/MailServer.h"
 #include "reports/ui/dlgMailServer.h"
 
-#include <QEventLoop>
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace reporting {
 namespace {
 
-// Runs the talk with the server on a thread of its own while this one keeps painting its windows
-// (and serves whatever else lives on its event loop); user input waits until it is done.
+// How often the merge's progress is drawn again while a talk with the server goes on.
+constexpr std::chrono::milliseconds kDrawEvery{200};
+
+// Runs the talk with the server on a thread of its own while this one waits under the busy
+// pointer, running nothing of the program (no scan, timer or closing comes inside the merge); it
+// only draws the progress again now and then.
 void mailAside(const std::function<void()>& work)
 {
-    std::exception_ptr failure;
-    QEventLoop loop;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    std::future<void> talk = std::async(std::launch::async, work);
+    const BusyPointer busy;
+    while (talk.wait_for(kDrawEvery) != std::future_status::ready)
+        frmProgress::drawShown();
+    talk.get();
 }
 
 // Closing the session says goodbye to the server and waits for its answer: aside, too.

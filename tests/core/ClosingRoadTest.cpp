@@ -6,6 +6,7 @@
 #include "core/ui/UnsavedWork.h"
 #include "core/ui/frmProgress.h"
 #include "tests/support/KindStandIns.h"
+#include "tests/support/PendingEvents.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QCloseEvent>
@@ -170,7 +171,10 @@ TEST_F(ClosingRoadTest, CloseAllUnloadsEveryFormAndSavesFirst)
     QPointer<QWidget> b = new frmMonth;
     QPointer<QWidget> hidden = new QWidget;
     a->show();
+    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
+    const PendingEvents pending;
     Routines::closeall(true);
+    EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the closing";
     EXPECT_EQ(steps, (QStringList{QStringLiteral("closehelp"), QStringLiteral("savedefaults"),
                                   QStringLiteral("savelayout")}));
     EXPECT_TRUE(Routines::loadedForms().isEmpty());

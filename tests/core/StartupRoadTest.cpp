@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/BrokenDatabases.h"
 #include "tests/support/NoDatabaseTest.h"
+#include "tests/support/PendingEvents.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QCheckBox>
@@ -140,7 +141,10 @@ TEST_F(StartupRoadTest, SplashShowsWholeAtItsFirstTickAndStartsTheSetUp)
 
 TEST_F(StartupRoadTest, TheRoadStartsTheSetUpOnceBackInTheEventLoopWithoutWaitingForAFade)
 {
+    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
+    PendingEvents pending;
     ASSERT_TRUE(Routines::startup());
+    EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the road";
     QPointer<frmLoadup> splash = Routines::gSplash();
     ASSERT_FALSE(splash.isNull());
     EXPECT_TRUE(splash->isVisible());
@@ -535,7 +539,9 @@ TEST_F(StartupRoadTest, OverdueTasksOpenTheToDoWindow)
         db().execNative("insert into todo (k, due) values ('T.1', ?)",
                         {QDate(2024, 11, 15).addDays(c.dueInDays)});
         trace.steps.clear();
+        const PendingEvents pending;
         Routines::afterlogin();
+        EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the set-up";
         EXPECT_EQ(trace.steps.contains("todo"), c.opens);
     }
 }

@@ -6,10 +6,11 @@
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "tests/devices/ScanControlsFixture.h"
+#include "tests/support/PendingEvents.h"
 
-#include <QProgressDialog>
+#include <QGuiApplication>
 #include <QSignalSpy>
-#include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -21,20 +22,14 @@ protected:
         ScanControlsFixture::SetUp();
         list = new scancodectl(host.get());
         list->setup(scancodectl::MemberMode);
-        // The wait for the server's rows ends when a test moves this clock, never by itself.
+        // The wait for the server's rows moves this clock on by its pauses, with no real wait;
+        // what a test sets happens in each pause.
         WaitClock::setFixed();
-        waiting.setInterval(5);
-        QObject::connect(&waiting, &QTimer::timeout, [this] {
-            auto* wait = host->findChild<QProgressDialog*>(QStringLiteral("fingerwait"));
-            if (wait && whileWaiting)
-                whileWaiting(*wait);
+        WaitClock::setWhileSleeping([this] {
+            ++pauses;
+            if (whileWaiting)
+                whileWaiting();
         });
-        waiting.start();
-    }
-    void TearDown() override
-    {
-        waiting.stop();
-        ScanControlsFixture::TearDown();
     }
     // The member save's three steps around its transaction; false when a finger was not
     // claimed or the writes failed.
@@ -75,9 +70,9 @@ protected:
     }
 
     scancodectl* list = nullptr;
-    // Called at each turn of the event loop while the save waits for the server's rows.
-    std::function<void(QProgressDialog&)> whileWaiting;
-    QTimer waiting;
+    // Called in each pause of the save's wait for the server's rows.
+    std::function<void()> whileWaiting;
+    int pauses = 0;
     int marks = 0;
 };
 
@@ -186,7 +181,7 @@ TEST_F(ScanCodeStoreTest, AReportedFingerIsClaimedForTheMemberWhenTheServersRowA
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->list().rowCount() == 1; }, 3000));
     // The server records the finger only once the save has looked for it and waits.
     bool stored = false;
-    whileWaiting = [&](QProgressDialog&) {
+    whileWaiting = [&] {
         if (!stored)
             server.storeFinger(databasePath(), QStringLiteral("73"));
         stored = true;
@@ -213,15 +208,8 @@ TEST_F(ScanCodeStoreTest, AFingerTheServerNeverRecordedStopsTheSaveAndTheUserKno
     list->addotherscan("", "Finger ID", "0 or 1=1", true, true, true);
     const int from = sent();
     // Only the numeric id is waited for, and only as long as a finger's wait lasts.
-    QStringList waitedFor;
-    whileWaiting = [&](QProgressDialog& wait) {
-        if (!waitedFor.contains(wait.labelText()))
-            waitedFor << wait.labelText();
-        WaitClock::advance(scancodectl::ClaimWaitMs);
-    };
     ASSERT_FALSE(save());
-    EXPECT_EQ(waitedFor, QStringList({"Waiting for the scan server to record Finger ID (finger "
-                                      "id 74)..."}));
+    EXPECT_EQ(pauses, scancodectl::ClaimWaitMs / scancodectl::ClaimRetryMs);
     EXPECT_EQ(rows("member IS NOT NULL OR k IS NOT NULL"), 0) << "the card was not written either";
     ASSERT_EQ(dialogs().messages().size(), 1);
     const Dialogs::Message told = dialogs().messages().first();
@@ -243,36 +231,39 @@ TEST_F(ScanCodeStoreTest, AFingerTheServerNeverRecordedStopsTheSaveAndTheUserKno
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_F(ScanCodeStoreTest, TheWaitForAFingerKeepsTheProgramRunningShowsItselfAndCanBeStopped)
+TEST_F(ScanCodeStoreTest, TheWaitForAFingerBlocksTheProgramUnderTheBusyPointer)
 {
+    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
     host->show();
+    choose(list, QStringLiteral("HQ.B"));
     list->addotherscan("", "Finger ID", "75", true, true, true);
-    // While the save waits: its progress shows over the window, a scan still comes in, and
-    // Cancel ends the wait (its clock stands still, so nothing else can).
-    bool tookScan = false;
-    QString label;
-    whileWaiting = [&](QProgressDialog& wait) {
-        if (!wait.isVisible())
-            return;
-        if (!tookScan) {
+    // While the save waits, a finger is read on the claimed device and the program's own calls
+    // wait on the event loop: none of them runs before the save has ended.
+    std::optional<PendingEvents> pending;
+    QList<Qt::CursorShape> pointers;
+    whileWaiting = [&] {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        pointers << (pointer ? pointer->shape() : Qt::ArrowCursor);
+        if (!pending) {
             server.sendLive(QStringLiteral("HQ.B"), "", QStringLiteral("4"), "",
                             QStringLiteral("76"));
-            tookScan = true;
-            return;
+            pending.emplace();
         }
-        if (list->list().rowCount() < 2 || !label.isEmpty())
-            return;
-        label = wait.labelText();
-        wait.cancel();
     };
-    choose(list, QStringLiteral("HQ.B"));
-    EXPECT_FALSE(list->claimFingers(QStringLiteral("HQ.ann"))) << "Cancel stops the save";
-    EXPECT_EQ(list->list().rowCount(), 2) << "a finger read while waiting reached the list";
-    EXPECT_EQ(label, "Waiting for the scan server to record Finger ID (finger id 75)...");
+    EXPECT_FALSE(list->claimFingers(QStringLiteral("HQ.ann")));
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->ran(), QStringList()) << "ran inside the save";
+    EXPECT_EQ(list->list().rowCount(), 1) << "the finger read meanwhile reached the list early";
+    EXPECT_EQ(pointers.count(Qt::WaitCursor), pointers.size()) << "busy all the wait";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer is back";
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-        "The wait for Finger ID (finger id 75) was stopped"));
+        "The scan server has not recorded Finger ID (finger id 75)"));
     EXPECT_EQ(rows("member IS NOT NULL"), 0);
+
+    // Once it has ended they run, and the finger comes.
+    EXPECT_TRUE(pending->runAll()) << "afterwards: " << pending->ran().join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->list().rowCount() == 2; }, 3000));
 }
 
 class ItemBarcodeStoreTest : public ScanControlsFixture

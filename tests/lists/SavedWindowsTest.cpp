@@ -24,6 +24,7 @@
 #include "tests/lists/LayoutTestWindows.h"
 #include "tests/lists/LayoutValues.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/PendingEvents.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QApplication>
@@ -299,7 +300,10 @@ TEST_F(SavedWindowsTest, TheNextLoginReopensTheSameWindowsInTheSameOrder)
     progress.setValue(0); // as the splash window shows it
     bar = &progress;
     QWidget* last = nullptr;
+    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
+    const PendingEvents pending;
     EXPECT_EQ(Routines::restorewindows(&progress, &last), 3);
+    EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the restore";
 
     ASSERT_EQ(opened.size(), 3);
     auto* ra = qobject_cast<frmStudents*>(opened[0]);

@@ -11,8 +11,9 @@
 #include "reports/ui/dlgMailServer.h"
 #include "tests/reports/MarkedUpNames.h"
 #include "tests/reports/PreviewFixture.h"
-#include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
+#include "tests/support/PendingEvents.h"
+#include "tests/support/ProgressWatch.h"
 #include "tests/support/SmtpTestServer.h"
 
 #include <QComboBox>
@@ -193,7 +194,7 @@ TEST_F(MailMergeEmailTest, EachMemberWithAnAddressGetsTheLetterAndTheOthersAreCo
         } expected[] = {{"ann@dojo.example", QStringLiteral("Ann")},
                         {"zoe@dojo.example", QStringLiteral("Zo\u00eb")}};
         for (int i = 0; i < 2; ++i) {
-            const SmtpTestServer::Received& mail = server.received().at(before + i);
+            const SmtpTestServer::Received mail = server.received().at(before + i);
             EXPECT_EQ(mail.mailFrom, "office@dojo.example");
             EXPECT_EQ(mail.rcptTo, QStringList{QString::fromLatin1(expected[i].to)});
             EXPECT_EQ(mail.header("To"), QString::fromLatin1(expected[i].to));
@@ -212,6 +213,29 @@ TEST_F(MailMergeEmailTest, EachMemberWithAnAddressGetsTheLetterAndTheOthersAreCo
     EXPECT_EQ(answers.passwordHints, QStringList{QString()});
     EXPECT_EQ(MailServer::load().server.sender, "office@dojo.example");
     expectPasswordNowhereInClear();
+}
+
+// The talk with the server blocks the merge: a scan arriving, the day's alarm, SIGTERM's pipe or
+// a queued closing waits on the event loop until the letters have gone.
+TEST_F(MailMergeEmailTest, NothingElseOfTheProgramRunsWhileTheLettersGo)
+{
+    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
+    setMembers("select 'Ann' as name, 'ann@dojo.example' as [Member Email] "
+               "union all select 'Zo\u00eb', 'zoe@dojo.example'");
+    MailTestKeyring keyring;
+    Mail::installKeyring(&keyring);
+    storeSettings(Mail::Security::None);
+    MailServer::Settings settings = MailServer::load();
+    MailServer::keepPassword(settings.server, kMailPassword);
+    PendingEvents pending;
+
+    reporting::runreport(QStringLiteral("HQ.w"), &caller, false);
+    EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the merge";
+    EXPECT_EQ(server.received().size(), 2);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith("2 e-mail messages were sent."));
+    EXPECT_TRUE(pending.runAll()) << "afterwards: " << pending.ran().join(' ').toStdString();
+    Mail::installKeyring(nullptr);
 }
 
 TEST_F(MailMergeEmailTest, ThePasswordIsAskedOnceARunWithoutAKeyringAndKeptInOne)
@@ -392,7 +416,7 @@ TEST_F(MailMergeEmailTest, NamesThatLookLikeMarkupAreTextInBothPartsOfTheLetter)
     ASSERT_EQ(server.received().size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
-        const SmtpTestServer::Received& mail = server.received().at(i);
+        const SmtpTestServer::Received mail = server.received().at(i);
         const QString greeting = QStringLiteral("Dear %1, welcome").arg(names[i]);
         EXPECT_TRUE(mail.part("text/plain").contains(greeting)) << mail.data.constData();
         const QString html = mail.part("text/html");

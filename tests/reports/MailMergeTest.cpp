@@ -16,9 +16,10 @@
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/MarkedUpNames.h"
 #include "tests/reports/PreviewFixture.h"
-#include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PendingEvents.h"
+#include "tests/support/ProgressWatch.h"
 #include "tests/support/UrlCatcher.h"
 
 #include <QApplication>
@@ -176,6 +177,28 @@ TEST_F(MailMergeTest, ALetterBecomesANewDocumentWithAPageARecordAndTheTemplateUn
                 .toString(),
             row.value)
             << row.name;
+}
+
+// What waits on the event loop (a scan arriving, the day's alarm, SIGTERM's pipe, a queued
+// closing) runs once the merge has ended, never inside it; its progress is drawn meanwhile.
+TEST_F(MailMergeTest, NothingElseOfTheProgramRunsWhileTheMergeDrawsItsProgress)
+{
+    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
+    addLetter("HQ.a", "select name from reports where name like 'Letter%' order by name");
+    addLetter("HQ.b", "select 1 as name");
+    addLetter("HQ.c", "select 1 as name");
+    UrlCatcher desktop({QStringLiteral("file")});
+    ProgressWatch progress;
+    PendingEvents pending;
+
+    reporting::runreport("HQ.a", &caller, false);
+    EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the merge";
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(progress.shown.size(), 5);
+    for (const char* bar : {"0/4", "1/4", "2/4", "3/4", "4/4"})
+        EXPECT_TRUE(progress.barsDrawn.contains(QLatin1String(bar)))
+            << bar << " drawn: " << progress.barsDrawn.join(' ').toStdString();
+    EXPECT_TRUE(pending.runAll()) << "afterwards: " << pending.ran().join(' ').toStdString();
 }
 
 TEST_F(MailMergeTest, NothingToMergeOrAFailingMergeSaysSoAndLeavesNothingOpen)

@@ -11,6 +11,8 @@
 #include "schedule/ui/RatingProgressWindow.h"
 #include "schedule/ui/ScheduleWindows.h"
 #include "tests/schedule/RatingSchool.h"
+#include "tests/support/PendingEvents.h"
+#include "tests/support/ProgressWatch.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -142,6 +144,25 @@ TEST_F(RatingRunsTest, TheProgressWindowShowsTheRunAndItsBarStopsAtTheEnd)
     EXPECT_EQ(progress.window()->pb()->value(), 0);
     progress.close();
     EXPECT_EQ(progress.window(), nullptr);
+}
+
+// What waits on the event loop (a scan arriving, the day's alarm, SIGTERM's pipe, a queued
+// closing) runs once the rating update has ended, never inside it; its progress is drawn.
+TEST_F(RatingRunsTest, NothingElseOfTheProgramRunsWhileTheRatingUpdateDrawsItsProgress)
+{
+    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
+    member("HQ.bob");
+    attended("HQ.bob", "HQ.judo", 11);
+    ProgressWatch progress;
+    PendingEvents pending;
+
+    Schedule::updateArtRatings(QStringLiteral("all"), true);
+    EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the rating update";
+    EXPECT_EQ(progress.shown,
+              QStringList({"Updating Ratings for Judo...", "Updating Ratings for Karate..."}));
+    EXPECT_FALSE(progress.barsDrawn.isEmpty());
+    EXPECT_EQ(progress.barsDrawn.last(), "2/2") << progress.barsDrawn.join(' ').toStdString();
+    EXPECT_TRUE(pending.runAll()) << "afterwards: " << pending.ran().join(' ').toStdString();
 }
 
 #include "RatingRunsTest.moc"

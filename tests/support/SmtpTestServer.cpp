@@ -48,45 +48,108 @@ struct SmtpTestServer::Session
 
 SmtpTestServer::SmtpTestServer()
 {
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+    m_home = new QObject;
+    m_home->moveToThread(&m_thread);
+    m_thread.start();
+    onServerThread([this] {
+        m_server = new QTcpServer(m_home);
+        QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] { accept(); });
+    });
 }
 
 SmtpTestServer::~SmtpTestServer()
 {
-    close();
+    onServerThread([this] {
+        close();
+        delete m_home;
+    });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void SmtpTestServer::onServerThread(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == &m_thread)
+        work();
+    else
+        QMetaObject::invokeMethod(m_home, work, Qt::BlockingQueuedConnection);
 }
 
 bool SmtpTestServer::listen()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    bool listening = false;
+    onServerThread([&] {
+        listening = m_server->listen(QHostAddress::LocalHost, 0);
+        m_port = m_server->serverPort();
+    });
+    return listening;
 }
 
 quint16 SmtpTestServer::port() const
 {
-    return m_server.serverPort();
+    return m_port;
 }
 
 void SmtpTestServer::close()
 {
-    m_server.close();
-    const auto sockets = m_sessions.keys();
-    m_sessions.clear();
-    for (QTcpSocket* socket : sockets) {
-        socket->disconnect();
-        socket->abort();
-        socket->deleteLater();
-    }
+    onServerThread([this] {
+        m_server->close();
+        const auto sockets = m_sessions.keys();
+        m_sessions.clear();
+        for (QTcpSocket* socket : sockets) {
+            socket->disconnect();
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
 }
 
 void SmtpTestServer::requireLogin(const QString& user, const QString& password)
 {
+    const std::lock_guard lock(m_mutex);
     m_user = user;
     m_password = password;
 }
 
+void SmtpTestServer::setRefuseLogin(bool refuse)
+{
+    const std::lock_guard lock(m_mutex);
+    m_refuseLogin = refuse;
+}
+
+void SmtpTestServer::refuseRecipient(const QString& address)
+{
+    const std::lock_guard lock(m_mutex);
+    m_refused.insert(address);
+}
+
+void SmtpTestServer::setSilentAfterData(bool silent)
+{
+    const std::lock_guard lock(m_mutex);
+    m_silentAfterData = silent;
+}
+
+QList<SmtpTestServer::Received> SmtpTestServer::received() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+QStringList SmtpTestServer::passwordsOffered() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_passwordsOffered;
+}
+
+int SmtpTestServer::logins() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_logins;
+}
+
 void SmtpTestServer::accept()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         m_sessions.insert(socket, std::make_shared<Session>());
         QObject::connect(socket, &QTcpSocket::readyRead, socket,
                          [this, socket] { readFrom(socket); });
@@ -105,6 +168,7 @@ void SmtpTestServer::readFrom(QTcpSocket* socket)
         return;
     Session& session = *found;
     session.buffer += socket->readAll();
+    const std::lock_guard lock(m_mutex);
     for (qsizetype end; (end = session.buffer.indexOf("\r\n")) >= 0;) {
         const QByteArray line = session.buffer.left(end);
         session.buffer.remove(0, end + 2);

@@ -2,8 +2,8 @@
 // speaking SMTP as a provider's server does: EHLO with AUTH PLAIN and LOGIN, the login checked
 // against one user and password (or always refused with 535), MAIL FROM, RCPT TO (chosen
 // addresses refused with 550), DATA and QUIT. It records every message it takes, and every
-// password a client sent, so a test can tell what went over the wire. It serves on the thread
-// that made it, so the code under test must let that thread's events run while it waits.
+// password a client sent, so a test can tell what went over the wire. It serves on a thread of
+// its own, as a server elsewhere would: the code under test may block while it talks to it.
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +14,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QThread>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class QTcpSocket;
 
@@ -33,10 +36,10 @@ public:
     // The login the server takes; without a user it takes mail without a login.
     void requireLogin(const QString& user, const QString& password);
     // Every login is refused with 535.
-    void setRefuseLogin(bool refuse) { m_refuseLogin = refuse; }
-    void refuseRecipient(const QString& address) { m_refused.insert(address); }
+    void setRefuseLogin(bool refuse);
+    void refuseRecipient(const QString& address);
     // Takes each message whole and then never finishes its answer.
-    void setSilentAfterData(bool silent) { m_silentAfterData = silent; }
+    void setSilentAfterData(bool silent);
 
     struct Received
     {
@@ -49,19 +52,26 @@ public:
         // The decoded text of the part of that content type ("text/plain"), empty when none.
         QString part(const QString& contentType) const;
     };
-    const QList<Received>& received() const { return m_received; }
+    QList<Received> received() const;
     // Every password a client offered, right or wrong.
-    const QStringList& passwordsOffered() const { return m_passwordsOffered; }
-    int logins() const { return m_logins; }
+    QStringList passwordsOffered() const;
+    int logins() const;
 
 private:
     struct Session;
+    // Runs `work` on the server's thread and waits for it.
+    void onServerThread(const std::function<void()>& work);
     void accept();
     void readFrom(QTcpSocket* socket);
     void command(Session& session, QTcpSocket* socket, const QByteArray& line);
     void login(Session& session, QTcpSocket* socket, const QString& user, const QString& password);
 
-    QTcpServer m_server;
+    QThread m_thread;
+    QObject* m_home = nullptr; // lives on m_thread; the server and its connections are its
+    QTcpServer* m_server = nullptr;
+    quint16 m_port = 0;
+    // What the test thread sets and reads, while the server's thread serves.
+    mutable std::mutex m_mutex;
     QHash<QTcpSocket*, std::shared_ptr<Session>> m_sessions;
     QString m_user;
     QString m_password;
