@@ -261,11 +261,9 @@ OpenResult opendb()
         return OpenResult::Failed;
     }
     DatabaseFileWatch::start(gConn());
-    // Only a location that opened, and passed its check, is remembered.
-    WholeFileCheck::whenPassed([regKey = s.gRegKey, path, home] {
-        Registry::saveregstring(Registry::HKeyLocalMachine, regKey, QStringLiteral("DB Location"),
-                                DatabaseLocation::stored(path, home));
-    });
+    // Only a location that opened is remembered.
+    Registry::saveregstring(Registry::HKeyLocalMachine, s.gRegKey, QStringLiteral("DB Location"),
+                            DatabaseLocation::stored(path, home));
     return OpenResult::Opened;
 }
 

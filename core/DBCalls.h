@@ -56,9 +56,9 @@ enum class OpenResult
 // Finds the database through the setting "DB Location" (default: data.kvd in the home folder),
 // creates the file from the schema when it does not exist, checks its version, refuses a
 // damaged or incomplete file before writing anything to it, opens it and reads the site code.
-// The rest of the file is checked on a thread of its own (WholeFileCheck): the location is not
-// remembered until that check has passed, and a file it finds damaged is written no more. The
-// program ends on anything but Opened.
+// The rest of the file is checked on a thread of its own (WholeFileCheck), which nothing waits
+// for: a file it finds damaged is written no more. The location is remembered once the file has
+// opened. The program ends on anything but Opened.
 OpenResult opendb();
 // False, after "DB Version Error", unless "DB Version" is "3.3.2".
 bool checkdbversion();

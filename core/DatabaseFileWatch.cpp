@@ -64,22 +64,24 @@ void setChangeListener(std::function<void(Change)> listener)
     changeListener() = std::move(listener);
 }
 
-QString movedNotice()
+QString movedNotice(Db::AtPath now)
 {
-    return QStringLiteral("The school's file was replaced, deleted or copied over while Talvora "
-                          "was open. "
-                          "Nothing more is saved in this session, so that the file now there "
-                          "stays as it was put there. Close Talvora and start it again to work "
-                          "with that file.");
+    return Db::whatBecameOfTheFile(now) +
+           (now == Db::AtPath::Nothing
+                ? QStringLiteral(". Nothing more is saved in this session. Close Talvora and "
+                                 "start it again once the school's file is back in its place.")
+                : QStringLiteral(". Nothing more is saved in this session, so that the file now "
+                                 "there stays as it was put there. Close Talvora and start it "
+                                 "again to work with that file."));
 }
 
 QString holdLostNotice()
 {
-    return QStringLiteral("Another program opened the school's file while Talvora was open, and "
-                          "Talvora lost its hold on the file: what another program saves now "
-                          "could be undone by Talvora's next save. Nothing more is saved in this "
-                          "session. Close Talvora and start it again; then type again what was "
-                          "not saved.");
+    return QStringLiteral("Talvora lost its hold on the school's file while it was open (its "
+                          "locks on the file were dropped, or its journals taken away): what "
+                          "another program saves now could be undone by Talvora's next save. "
+                          "Nothing more is saved in this session. Close Talvora and start it "
+                          "again; then type again what was not saved.");
 }
 
 QString journalsKeptNotice(const QString& file)
@@ -164,7 +166,7 @@ bool look(Db::Connection& connection)
     if (!w.told) {
         w.told = true;
         const bool holdLost = connection.fileLoss() == Db::Connection::FileLoss::HoldLost;
-        QString notice = holdLost ? holdLostNotice() : movedNotice();
+        QString notice = holdLost ? holdLostNotice() : movedNotice(connection.atPath());
         if (connection.journalsKept())
             notice += QLatin1Char(' ') + journalsKeptNotice(connection.sqlitePath());
         Dialogs::provider().message(

@@ -6,6 +6,8 @@
 // empties a log that a save could not empty because a reader held it.
 #pragma once
 
+#include "platform/db/MovedFile.h"
+
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -38,8 +40,8 @@ enum class Change
 };
 void setChangeListener(std::function<void(Change)> listener);
 
-// What the user is told once the file has moved, or was written by another program.
-QString movedNotice();
+// What the user is told once the path no longer names the file: `now` is what it names.
+QString movedNotice(Db::AtPath now);
 // What the user is told once the program lost its hold on the file.
 QString holdLostNotice();
 // Added when the journals of the file replaced (SQLite's name `file`) stayed, as another

@@ -154,66 +154,81 @@ QString artOfClassTime(Db::Connection& conn, const QString& classTime)
     return rs->eof() ? QString() : rs->textOr(QStringLiteral("art"), QString());
 }
 
-int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle, int* left)
+QList<qint64> storedScans(Db::Connection& conn)
 {
-    int stay = 0;
+    auto rs = conn.openNative(
+        QStringLiteral("SELECT rowid AS rid FROM scanned WHERE refused IS NULL ORDER BY stamp"));
+    QList<qint64> rows;
+    for (; !rs->eof(); rs->moveNext())
+        rows << rs->longValue(QStringLiteral("rid"));
+    return rows;
+}
+
+Replayed replayOne(Db::Connection& conn, qint64 rowid,
+                   const std::function<Result(const Scan&)>& handle)
+{
     static const QStringList Fields = {QStringLiteral("k"),       QStringLiteral("target"),
                                        QStringLiteral("theType"), QStringLiteral("s"),
                                        QStringLiteral("HASH"),    QStringLiteral("stamp")};
-    auto rs = conn.openNative(
-        QStringLiteral("SELECT rowid AS rid, k, target, theType, s, HASH, stamp FROM scanned "
-                       "WHERE refused IS NULL ORDER BY stamp"));
-    int deleted = 0;
-    const auto remove = [&](qint64 rowid) {
-        deleted +=
-            int(conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid}));
-    };
+    auto rs = conn.openNative(QStringLiteral("SELECT k, target, theType, s, HASH, stamp FROM "
+                                             "scanned WHERE rowid=? AND refused IS NULL"),
+                              {rowid});
+    // Taken or set aside since the rows were listed.
+    if (rs->eof())
+        return Replayed::Gone;
+    const QString device = rs->textOr(QStringLiteral("k"), QString());
     // Kept in the table for the desk to see, and never tried again.
-    const auto setAside = [&](qint64 rowid, const QString& device, const QString& why) {
+    const auto setAside = [&](const QString& why) {
         conn.execNative(QStringLiteral("UPDATE scanned SET refused=? WHERE rowid=?"), {why, rowid});
         qCWarning(lcDevices).noquote()
             << QStringLiteral("A stored scan of device %1 was refused and set aside: %2.")
                    .arg(shown(device), why);
+        return Replayed::SetAside;
     };
-    for (; !rs->eof(); rs->moveNext()) {
-        const qint64 rowid = rs->longValue(QStringLiteral("rid"));
-        const QString device = rs->textOr(QStringLiteral("k"), QString());
-        const auto missing = std::find_if(Fields.begin(), Fields.end(),
-                                          [&](const QString& f) { return rs->isNull(f); });
-        if (missing != Fields.end()) {
-            setAside(rowid, device, QStringLiteral("its %1 is missing").arg(*missing));
-            continue;
-        }
-        // Read again, a stamp that is no number would fail every two seconds for ever.
-        const QVariant stamp = rs->value(QStringLiteral("stamp"));
-        const std::optional<double> time = Db::valueNumber(stamp);
-        if (!time) {
-            const QString what = stamp.typeId() == QMetaType::QByteArray
-                                     ? QStringLiteral("(%1 bytes)").arg(stamp.toByteArray().size())
-                                     : QStringLiteral("\"%1\"").arg(shown(Db::valueText(stamp)));
-            setAside(rowid, device, QStringLiteral("its stamp %1 is not a number").arg(what));
-            continue;
-        }
-        const Scan scan{device,
-                        rs->text(QStringLiteral("target")),
-                        rs->text(QStringLiteral("theType")),
-                        rs->text(QStringLiteral("s")),
-                        rs->text(QStringLiteral("HASH")),
-                        *time};
-        try {
-            const Result result = handle(scan);
-            if (result.outcome == Result::Done)
-                remove(rowid);
-            else if (result.outcome == Result::Refused)
-                setAside(rowid, device, result.reason);
-            else
-                ++stay;
-        } catch (const std::exception& e) {
-            ++stay;
-            qCWarning(lcDevices).noquote()
-                << QStringLiteral("A stored scan of device %1 stays for the next try: %2")
-                       .arg(shown(device), QString::fromUtf8(e.what()));
-        }
+    const auto missing =
+        std::find_if(Fields.begin(), Fields.end(), [&](const QString& f) { return rs->isNull(f); });
+    if (missing != Fields.end())
+        return setAside(QStringLiteral("its %1 is missing").arg(*missing));
+    // Read again, a stamp that is no number would fail every two seconds for ever.
+    const QVariant stamp = rs->value(QStringLiteral("stamp"));
+    const std::optional<double> time = Db::valueNumber(stamp);
+    if (!time) {
+        const QString what = stamp.typeId() == QMetaType::QByteArray
+                                 ? QStringLiteral("(%1 bytes)").arg(stamp.toByteArray().size())
+                                 : QStringLiteral("\"%1\"").arg(shown(Db::valueText(stamp)));
+        return setAside(QStringLiteral("its stamp %1 is not a number").arg(what));
+    }
+    const Scan scan{device,
+                    rs->text(QStringLiteral("target")),
+                    rs->text(QStringLiteral("theType")),
+                    rs->text(QStringLiteral("s")),
+                    rs->text(QStringLiteral("HASH")),
+                    *time};
+    rs.reset();
+    try {
+        const Result result = handle(scan);
+        if (result.outcome == Result::Refused)
+            return setAside(result.reason);
+        if (result.outcome == Result::Failed)
+            return Replayed::Stays;
+        conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid});
+        return Replayed::Deleted;
+    } catch (const std::exception& e) {
+        qCWarning(lcDevices).noquote()
+            << QStringLiteral("A stored scan of device %1 stays for the next try: %2")
+                   .arg(shown(device), QString::fromUtf8(e.what()));
+        return Replayed::Stays;
+    }
+}
+
+int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle, int* left)
+{
+    int deleted = 0;
+    int stay = 0;
+    for (const qint64 rowid : storedScans(conn)) {
+        const Replayed done = replayOne(conn, rowid, handle);
+        deleted += done == Replayed::Deleted;
+        stay += done == Replayed::Stays;
     }
     if (left)
         *left = stay;

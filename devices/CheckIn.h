@@ -13,6 +13,7 @@
 #include "devices/ScanLine.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -70,6 +71,20 @@ QString shown(const QString& value);
 
 // The art of the class time's class; empty when there is none.
 QString artOfClassTime(Db::Connection& conn, const QString& classTime);
+
+// The rows of the stored scans not set aside, oldest first, for replayOne.
+QList<qint64> storedScans(Db::Connection& conn);
+
+enum class Replayed
+{
+    Deleted,  // handled, and its row deleted
+    SetAside, // refused, or a value missing: kept with its reason and never tried again
+    Stays,    // failed: tried again on the next run
+    Gone,     // taken or set aside since its row was listed
+};
+// Handles the stored scan in row `rowid`, as replay() handles each.
+Replayed replayOne(Db::Connection& conn, qint64 rowid,
+                   const std::function<Result(const Scan&)>& handle);
 
 // Handles the stored scans not set aside, oldest first, deleting each one handled. A row that
 // fails (answers Failed or throws) stays for the next run; a refused row, one with a missing

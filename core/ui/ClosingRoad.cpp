@@ -212,8 +212,8 @@ bool tellChangesThatCannotBeStored()
         return false;
     mark.told = true;
     Dialogs::inform(QStringLiteral("Changes Not Saved"),
-                    QStringLiteral("The school's file was replaced, deleted or found damaged, "
-                                   "or another program took away Talvora's hold on it, so "
+                    QStringLiteral("The school's file was moved, renamed over, deleted or found "
+                                   "damaged, or Talvora lost its hold on it, so "
                                    "Talvora stores nothing more in it.") +
                         which,
                     Dialogs::Icon::Warning);
@@ -400,8 +400,8 @@ void tellChangesCannotBeStored(const QWidget& form)
     if (g_closing || unattended())
         return;
     Dialogs::inform(QStringLiteral("Changes Not Saved"),
-                    QStringLiteral("The school's file was replaced, deleted or found damaged, "
-                                   "or another program took away Talvora's hold on it, so the "
+                    QStringLiteral("The school's file was moved, renamed over, deleted or found "
+                                   "damaged, or Talvora lost its hold on it, so the "
                                    "changes in \"%1\" cannot be stored in it: the window closes "
                                    "without them.")
                         .arg(titleUnmarked(form)),

@@ -234,9 +234,8 @@ void afterlogin()
     if (h.loadmandatory)
         h.loadmandatory();
     // Fingerprint rows nobody claimed; a day's grace, so that a row another computer is
-    // claiming at this moment is left alone. Once the file is known sound: the first window
-    // does not wait for that.
-    WholeFileCheck::whenPassed([] {
+    // claiming at this moment is left alone.
+    tryStep("fingerprint clean-up", [] {
         DBCalls::gConn().execute(
             QStringLiteral("delete from [other id] where member is null and created < ?"),
             {Db::toSerial(Clock::now()) - 1.0});

@@ -5,7 +5,6 @@
 #include "core/Dialogs.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
-#include "core/WholeFileCheck.h"
 #include "core/ui/AfterSave.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/DataLinksCombos.h"
@@ -164,13 +163,8 @@ frmback::~frmback()
 
 void frmback::handlescan(const Scan& scan)
 {
-    // Recorded once the file may be written: after the transaction running now, or once the
-    // whole file's check has passed, so that the desk does not wait for it.
-    if ((scan.isLive() && Db::inTransaction()) || !WholeFileCheck::passed()) {
-        m_waitingScans << scan;
-        startReconnect();
-        return;
-    }
+    // Stored at once: a scan server counts a scan it sent as delivered. It arrives on the event
+    // loop's own turn, never inside another handler's save.
     const CheckIn::Result result = CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
     if (result.outcome == CheckIn::Result::Refused)
         qCWarning(lcDevices).noquote() << QStringLiteral("A scan of device %1 was refused: %2.")
@@ -284,9 +278,8 @@ void frmback::endapp_Timer()
     bool looked = false;
     EventGuard::run([&looked] { looked = Routines::endifnowindows(); });
     m_closingCheckOwed = !looked;
-    // The check may have just ended the program: the day's jobs need the database it closed,
-    // and they write, which waits for the check of the whole file to pass.
-    if (DBCalls::gConn().isOpen() && WholeFileCheck::passed())
+    // The check may have just ended the program: the day's jobs need the database it closed.
+    if (DBCalls::gConn().isOpen())
         dayChangeJobs.tick();
     armDayTick();
 }
@@ -301,16 +294,12 @@ void frmback::armDayTick()
     QDateTime due;
     // Without a session there is no day to look at: its opening is heard of.
     if (DBCalls::gConn().isOpen()) {
-        if (!WholeFileCheck::passed()) {
-            soon = true;
-        } else {
-            const QDateTime now = Clock::now();
-            due = dayChangeJobs.nextTickDue();
-            soon = soon || due <= now;
-            // The program's clock in tests may stand elsewhere than the system's.
-            due = QDateTime::currentDateTime().addMSecs(
-                qMin(now.msecsTo(due), qint64(DayAlarmLongestMs)));
-        }
+        const QDateTime now = Clock::now();
+        due = dayChangeJobs.nextTickDue();
+        soon = soon || due <= now;
+        // The program's clock in tests may stand elsewhere than the system's.
+        due = QDateTime::currentDateTime().addMSecs(
+            qMin(now.msecsTo(due), qint64(DayAlarmLongestMs)));
     }
     if (soon)
         m_endapp.start();
@@ -333,47 +322,61 @@ void frmback::startReconnect(int delayMs)
 
 bool frmback::reconnectHasWork() const
 {
-    return !m_waitingScans.isEmpty() || m_storedScansWanted || cTessory::shared().watchdogHasWork();
+    return !m_storedScansLeft.isEmpty() || m_storedScansWanted ||
+           cTessory::shared().watchdogHasWork();
 }
 
 void frmback::timerreconnect_Timer()
 {
     // Between sessions there is nothing to replay and no link to keep (the next session's
-    // opening starts the ticks again); stored scans are written once the whole file's check has
-    // passed.
+    // opening starts the ticks again).
     if (!DBCalls::gConn().isOpen()) {
+        m_storedScansLeft.clear();
         m_timerreconnect.stop();
         return;
     }
     // A scan saved but not read again is told in a message box, whose loop runs this timer too:
-    // the scans of that tick are not gone through a second time meanwhile.
-    if (m_reconnecting)
+    // the scans of that tick are not gone through a second time meanwhile, and the next comes
+    // after the box rather than spinning under it.
+    if (m_reconnecting) {
+        m_timerreconnect.setInterval(ReconnectMs);
         return;
-    const QScopedValueRollback reconnecting(m_reconnecting, true);
-    if (!Db::inTransaction() && WholeFileCheck::passed()) {
-        const QList<Scan> waiting = std::exchange(m_waitingScans, {});
-        for (const Scan& scan : waiting)
-            EventGuard::runLogged(lcDevices(), QStringLiteral("a scan of device ") + scan.device,
-                                  [&] { handlescan(scan); });
-        int left = 0;
-        const bool read =
-            EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [&left] {
-                CheckIn::replay(
-                    DBCalls::gConn(),
-                    [](const Scan& scan) {
-                        // A stored scan is recorded now, so it never waits in the list.
-                        return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
-                    },
-                    &left);
-            });
-        // Read again only when told the file changed, or while a row stays for the next try.
-        m_storedScansWanted = !read || left > 0;
     }
+    const QScopedValueRollback reconnecting(m_reconnecting, true);
+    if (!Db::inTransaction())
+        replayNextStoredScan();
     cTessory::shared().watchdog();
-    if (!reconnectHasWork())
+    // One stored scan a turn: the desk's input is served between them.
+    if (!m_storedScansLeft.isEmpty())
+        m_timerreconnect.start(0);
+    else if (!reconnectHasWork())
         m_timerreconnect.stop();
     else if (m_timerreconnect.interval() != ReconnectMs)
         m_timerreconnect.start(ReconnectMs);
+}
+
+void frmback::replayNextStoredScan()
+{
+    if (m_storedScansLeft.isEmpty()) {
+        if (!m_storedScansWanted)
+            return;
+        // Read again only when told the file changed, or while a row stays for the next try.
+        m_storedScansWanted =
+            !EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [this] {
+                m_storedScansLeft = CheckIn::storedScans(DBCalls::gConn());
+            });
+        if (m_storedScansLeft.isEmpty())
+            return;
+    }
+    const qint64 row = m_storedScansLeft.takeFirst();
+    CheckIn::Replayed done = CheckIn::Replayed::Stays;
+    EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [&] {
+        done = CheckIn::replayOne(DBCalls::gConn(), row, [](const Scan& scan) {
+            return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+        });
+    });
+    if (done == CheckIn::Replayed::Stays)
+        m_storedScansWanted = true;
 }
 
 void frmback::tmrReports_Timer()
@@ -382,7 +385,7 @@ void frmback::tmrReports_Timer()
     // never meets the next tick; started again whatever happened. While a transaction is open
     // the tick waits for the next.
     m_tmrReports.stop();
-    if (m_reportsJob && !Db::inTransaction() && WholeFileCheck::passed())
+    if (m_reportsJob && !Db::inTransaction())
         EventGuard::runLogged(lcDevices(), QStringLiteral("the scheduled class reports"),
                               m_reportsJob);
     m_tmrReports.setInterval(ReportsMs);
@@ -405,8 +408,8 @@ void frmback::timertips_Timer()
     if (Routines::closing() || Routines::unattended())
         return;
     // Never over a question still open (leaving the program, say): its Return would go to the
-    // tip. Nor inside a command still running, or waiting (a save held back by the start's
-    // check): a modal tip there would hold the command until it is closed. It comes after.
+    // tip. Nor inside a command still running: a modal tip there would hold the command until
+    // it is closed. It comes after.
     if (QApplication::activeModalWidget() || EventGuard::handling()) {
         m_timertips.start(TipWaitMs);
         return;

@@ -47,8 +47,9 @@ public:
     // it rings too when the system's clock is set or the computer wakes.
     WallClockAlarm* dayAlarm() { return &m_dayAlarm; }
     QTimer* timertips() { return &m_timertips; }
-    // Every two seconds while there is something to do: scans waiting for the file, stored
-    // scans to read (the school's file was opened or written), a scan server's link to open.
+    // Every two seconds while there is something to do: stored scans to read (the school's file
+    // was opened or written), a scan server's link to open; at once for each stored scan read
+    // and not yet handled, one a turn of the event loop.
     QTimer* timerreconnect() { return &m_timerreconnect; }
     QTimer* tmrReports() { return &m_tmrReports; }
     // Started by the update check, which gives it its job (updateCheck) first.
@@ -90,8 +91,7 @@ public:
     // is logged.
     void loadArtIcons();
 
-    // A scan from a scan server's line; a refused one is logged. While a transaction is open a
-    // live scan waits for the next reconnect tick.
+    // A scan from a scan server's line, stored at once; a refused one is logged.
     void handlescan(const Scan& scan);
 
     // Tip of the day, launched once over the first main window.
@@ -130,6 +130,9 @@ private:
     // Whether the reconnect ticks still have something to do.
     bool reconnectHasWork() const;
     void startReconnect(int delayMs = ReconnectMs);
+    // Handles the oldest stored scan read and not yet handled; when none is left and the file
+    // may hold new ones, reads their rows first.
+    void replayNextStoredScan();
 
     mMain::CopyDataListener* m_listener;
     QTimer m_endapp;
@@ -144,6 +147,6 @@ private:
     bool m_storedScansWanted = true; // the first tick reads what was stored before the start
     bool m_reconnecting = false;
     std::function<void()> m_reportsJob;
-    QList<Scan> m_waitingScans;
+    QList<qint64> m_storedScansLeft; // rows of stored scans read and not yet handled
     bool m_checkUpdates = false;
 };

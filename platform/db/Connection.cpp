@@ -193,6 +193,8 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     m_logId.reset();
     m_loss = FileLoss::None;
     m_journalsKept = false;
+    m_journalsOwed = false;
+    m_journalsLeftTold = false;
     m_foundJournal = QFileInfo::exists(journal("-wal"));
     m_look = how == OpenFlags::Look;
     m_wrote = false;
@@ -359,11 +361,20 @@ bool Connection::fileMoved() const
 
 Connection::FileLoss Connection::fileLoss() const
 {
-    if (m_loss == FileLoss::Replaced || !m_db || m_look)
+    if (m_loss == FileLoss::Replaced) {
+        settleJournals(false);
+        return m_loss;
+    }
+    if (!m_db || m_look)
         return m_loss;
     // A file deleted or copied over shows a lost hold first when its journals go before it (a
     // folder removed entry by entry): what is then found at the path names the loss.
     if (hasMoved(m_db, m_path, m_id)) {
+        // The path is looked at first; where it leads to the file still, SQLite's name of it.
+        std::optional<FileId> there = fileIdOf(m_path);
+        if (there == m_id)
+            there = fileIdOf(m_sqlitePath);
+        m_atPath = there && there != m_id ? AtPath::AnotherFile : AtPath::Nothing;
         lose(FileLoss::Replaced);
         return m_loss;
     }
@@ -379,7 +390,7 @@ Connection::FileLoss Connection::fileLoss() const
 
 QString Connection::lossText() const
 {
-    return m_loss == FileLoss::HoldLost ? holdLostText() : movedText();
+    return m_loss == FileLoss::HoldLost ? holdLostText() : movedText(m_atPath);
 }
 
 bool Connection::journalsKept() const
@@ -409,21 +420,84 @@ void Connection::lose(FileLoss why) const
                                      "is written to it";
         return;
     }
+    qCWarning(lcDb).noquote() << "the database" << m_path
+                              << (m_atPath == AtPath::Nothing
+                                      ? "was moved or deleted while it was open (no file is at "
+                                        "its path now): nothing more is written to it"
+                                      : "was replaced while it was open (another file is at its "
+                                        "path now): nothing more is written to it");
     // SQLite keeps them open and goes on with them unlinked; nothing more is written anyway.
+    m_journalsOwed = true;
+    settleJournals(false);
+}
+
+void Connection::settleJournals(bool closing) const
+{
+    if (!m_journalsOwed || !m_db)
+        return;
     // The copy apart may hold open a log it found at the path since: once it has ended, what
     // this process holds open there is this connection's own.
     m_checkpoint->wait();
-    removeOwnJournals();
-    if (m_journalsKept) {
-        qCWarning(lcDb).noquote() << "the database" << m_path
-                                  << "was replaced, deleted or copied over while it was open: "
-                                     "nothing more is written to it; its journals stay, as "
-                                     "another program holds them";
+    // Another program that still has them open (its locks on the index) would go on with them
+    // unlinked, and lose what it writes: they stay.
+    const QString index = journal("-shm");
+    if (heldOpenHere(index) && lockedByAnother(index)) {
+        if (!m_journalsKept)
+            qCWarning(lcDb).noquote() << "the journals of the database" << m_sqlitePath
+                                      << "stay, as another program holds them";
+        m_journalsKept = true;
         return;
     }
-    qCWarning(lcDb).noquote() << "the database" << m_path
-                              << "was replaced, deleted or copied over while it was open: "
-                                 "nothing more is written to it, and its journals were taken away";
+    const LogCopy copied = copyLogIntoFile();
+    if (copied == LogCopy::NotNow)
+        return;
+    if (copied == LogCopy::Partly) {
+        if (closing || !std::exchange(m_journalsLeftTold, true))
+            qCWarning(lcDb).noquote()
+                << "the write-ahead log of the database" << m_sqlitePath
+                << "holds changes that could not be copied into the file it belongs to (a "
+                   "reader holds them): it stays, with its index, at"
+                << journal("-wal");
+        return;
+    }
+    m_journalsOwed = false;
+    // A link pointed elsewhere, or the file renamed away and back: SQLite's name leads to the
+    // file, and they are its own.
+    if (fileIdOf(m_sqlitePath) == m_id) {
+        qCInfo(lcDb).noquote() << "the database" << m_sqlitePath
+                               << "lies at that name: its log was copied into it, and its "
+                                  "journals stay with it";
+        return;
+    }
+    removeOwnJournals();
+    qCWarning(lcDb).noquote() << "the journals of the database" << m_sqlitePath
+                              << "were taken away, once its log was copied into the file";
+}
+
+Connection::LogCopy Connection::copyLogIntoFile() const
+{
+    // SQLite copies nothing while this connection reads or writes: a hook's caller, say.
+    if (m_level > 0 || !sqlite3_get_autocommit(m_db))
+        return LogCopy::NotNow;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(m_db, nullptr); s; s = sqlite3_next_stmt(m_db, s)) {
+        if (sqlite3_stmt_busy(s))
+            return LogCopy::NotNow;
+    }
+    // Not waiting for anyone: a reader's part is copied another time.
+    int inLog = 0;
+    int inFile = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &inFile);
+    if (rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_INTERRUPT)
+        return LogCopy::NotNow;
+    if (rc != SQLITE_OK) {
+        qCWarning(lcDb).noquote() << "the write-ahead log of" << m_sqlitePath
+                                  << "was not copied into the file:"
+                                  << QString::fromUtf8(sqlite3_errmsg(m_db));
+        return LogCopy::Partly;
+    }
+    // Out of the log's mode both are -1: nothing to copy.
+    return inFile >= inLog ? LogCopy::Whole : LogCopy::Partly;
 }
 
 void Connection::noteLog() const
@@ -446,13 +520,6 @@ bool Connection::holdLost() const
 
 void Connection::removeOwnJournals() const
 {
-    // Another program that still has them open (its locks on the index) would go on with them
-    // unlinked, and lose what it writes: they stay.
-    const QString index = journal("-shm");
-    if (heldOpenHere(index) && lockedByAnother(index)) {
-        m_journalsKept = true;
-        return;
-    }
     for (const char* ending : {"-wal", "-shm"}) {
         const QString named = journal(ending);
         if (fileIdOf(named) && heldOpenHere(named) && !QFile::remove(named))
@@ -494,10 +561,14 @@ void Connection::close()
     // holds nothing to copy.)
     if (m_foundJournal && !m_wrote && m_look && QFileInfo(journal("-wal")).size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // A file moved away is not written, and its journals went from the path when the move was
-    // found (here at the latest).
-    if (fileMoved())
+    // A file moved away is not written but by the copy of its log, and its journals went from
+    // SQLite's name when the move was found (here at the latest), if they hold nothing more:
+    // SQLite's own copy on closing would remove whatever log is at the name then.
+    if (fileMoved()) {
+        settleJournals(true);
+        m_journalsOwed = false;
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     forgetMoved(m_db);
     sqlite3_close_v2(m_db);
     if (!m_look)

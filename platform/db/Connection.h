@@ -49,16 +49,21 @@ public:
     // at what a file is before anything changes it. (Read-only opening is avoided on purpose:
     // it would leave the journal files of a WAL database behind.)
     void openToLook(const QString& path);
-    // Rolls back an open transaction, then closes. A file moved away (Db::hasMoved) is closed
-    // without copying its journal into it, and the journal this program kept beside its path is
-    // removed, so that the file now there reads as it was put there.
+    // Rolls back an open transaction, then closes. A file moved away (Db::hasMoved) has its log
+    // copied into it through this connection first, and the journals at SQLite's name of it are
+    // removed once they hold nothing that is not in the file, so that a file now there reads as
+    // it was put there.
     void close();
     bool isOpen() const;
     // Why the connection may no longer write its file. Replaced: the path no longer names the
-    // file it holds (moved, renamed over, deleted); the journals this program kept at the path
-    // are taken away at once (a kill later must not leave them beside the file now there). What
-    // is written into the file in place is not guessed at: no look tells a copy over the file
-    // from another SQLite program's work in every case. HoldLost: this process lost
+    // file it holds (moved, renamed over, deleted; atPath() says what it names); the log is
+    // copied into the file the connection holds, wherever that lies now, and the journals this
+    // program kept at SQLite's name of the file are taken away at once if that name no longer
+    // leads to the file (a kill later must not leave them beside a file now there), unless they
+    // still hold changes the copy could not bring into the file (a reader holds them; tried
+    // again later, at the close at the latest). What is written into the file in place is not
+    // guessed at: no look tells a copy over the file from another SQLite program's work in every
+    // case. HoldLost: this process lost
     // its locks on the file or its journals (another descriptor of it closed, or another program
     // deleted them), so that another program may have written it since without this connection
     // knowing. Once lost, every write is refused with lossText(). Cheap enough to ask every few
@@ -74,6 +79,8 @@ public:
     bool fileMoved() const;
     // What a write refused for that reason says.
     QString lossText() const;
+    // What the path named when the file was found Replaced.
+    AtPath atPath() const { return m_atPath; }
     // The file replaced, its journals were left beside the path: another program still holds
     // them open.
     bool journalsKept() const;
@@ -188,9 +195,23 @@ private:
     QString journal(const char* ending) const;
     // Whether a log of WAL mode lies beside the file.
     bool inWalMode() const;
+    // Once the file is replaced: its log copied into the file this connection holds, then the
+    // journals at SQLite's name of the file taken away (removeOwnJournals), unless another
+    // process holds them, the copy could not empty the log, or the name leads to the file
+    // again. Left owed while a statement runs (SQLite copies nothing then) or the log holds
+    // what could not be copied, and tried again by the next look and by the close.
+    void settleJournals(bool closing) const;
+    enum class LogCopy
+    {
+        Whole,  // every frame of the log is in the file
+        Partly, // a reader, or an error, kept part of it out
+        NotNow, // a statement or transaction of this connection runs
+    };
+    // Copies the log into the file through this connection's own descriptors, which hold the
+    // file it opened wherever it lies now.
+    LogCopy copyLogIntoFile() const;
     // Removes the -wal and -shm at the path that this process holds open: the journals of the
-    // file this connection holds, never one another program made for a file now there, nor
-    // those another program holds open too.
+    // file this connection holds, never one another program made for a file now there.
     void removeOwnJournals() const;
     // The copy and emptying of the log, on the thread of m_checkpoint; it never waits for another
     // reader.
@@ -226,6 +247,9 @@ private:
     mutable std::optional<FileId> m_logId; // of its write-ahead log, once it is in WAL mode
     mutable FileLoss m_loss = FileLoss::None;
     mutable bool m_journalsKept = false;
+    mutable bool m_journalsOwed = false; // replaced: its journals still lie at SQLite's name
+    mutable bool m_journalsLeftTold = false;
+    mutable AtPath m_atPath = AtPath::AnotherFile;
     int m_level = 0;
     int m_failCountdown = 0;
     int m_failCode = 0;

@@ -53,20 +53,40 @@ bool hasMoved(sqlite3* db, const QString& path, const std::optional<FileId>& ope
     return !now || *now != *opened;
 }
 
+QString whatBecameOfTheFile(AtPath now)
+{
+    return now == AtPath::Nothing
+               ? QStringLiteral("The school's file was moved or deleted while Talvora was open")
+               : QStringLiteral("Another file was put in the place of the school's file while "
+                                "Talvora was open (renamed over it, as a backup put back is, or a "
+                                "link pointed to it)");
+}
+
+QString movedText(AtPath now)
+{
+    return whatBecameOfTheFile(now) +
+           (now == AtPath::Nothing
+                ? QStringLiteral(": this change was not saved. Close Talvora and start it again "
+                                 "once the school's file is back in its place.")
+                : QStringLiteral(": this change was not saved, so that the file now there stays "
+                                 "as it was put there. Close Talvora and start it again to work "
+                                 "with that file."));
+}
+
 QString movedText()
 {
-    return QStringLiteral("The school's file was replaced, copied over, emptied or deleted "
-                          "while Talvora was open (a backup put in its place, say): this change "
-                          "was not saved, so that the file now there stays as it was put there. "
-                          "Close Talvora and start it again to work with that file.");
+    return QStringLiteral("The school's file was moved, renamed over or deleted while Talvora "
+                          "was open: this change was not saved, so that a file put in its place "
+                          "stays as it was put there. Close Talvora and start it again.");
 }
 
 QString holdLostText()
 {
-    return QStringLiteral("Another program opened the school's file while Talvora had it open, "
-                          "and Talvora lost its hold on the file: this change was not saved, so "
-                          "that nothing another program saved meanwhile is undone. Close Talvora "
-                          "and start it again.");
+    return QStringLiteral("Talvora lost its hold on the school's file while it was open (its "
+                          "locks on the file were dropped, or its journals taken away), so "
+                          "another program may have written the file since: this change was not "
+                          "saved, so that nothing another program saved meanwhile is undone. "
+                          "Close Talvora and start it again.");
 }
 
 void noteMoved(sqlite3* db, const QString& why)

@@ -24,7 +24,19 @@ std::optional<FileId> fileIdOf(const QString& path);
 // memory) is no longer the one at the path.
 bool hasMoved(sqlite3* db, const QString& path, const std::optional<FileId>& opened);
 
+// What the path names in place of the file opened there: the only fact the words of a moved
+// file are picked by. No file: it was moved or deleted (nothing tells which). Another file: one
+// was renamed over it, or a link pointed elsewhere.
+enum class AtPath
+{
+    Nothing,
+    AnotherFile,
+};
+// What became of the school's file, in a sentence for the user.
+QString whatBecameOfTheFile(AtPath now);
 // What a write refused for that reason says.
+QString movedText(AtPath now);
+// The same where the path was not looked at: the words name every case.
 QString movedText();
 // What a write refused because the process lost its locks on the file says: another program
 // may have written it since, and a write now would undo that.

@@ -263,11 +263,12 @@ protected:
         } else {
             EXPECT_LT(shown, 0) << run.errors.toStdString();
         }
-        // Nothing written: no layouts, no clean-up, no journal copied in.
+        // Nothing written to the school's file: no layouts, no clean-up, no journal copied in.
         EXPECT_EQ(bytesOf(run.database), run.file);
         EXPECT_EQ(bytesOf(run.database + QStringLiteral("-wal")), run.journal);
         EXPECT_FALSE(QFile::exists(run.database + QStringLiteral("-journal")));
-        EXPECT_FALSE(locationStored(run.root));
+        // A file that opened has its location remembered, as nothing waits for the check.
+        EXPECT_EQ(locationStored(run.root), run.variant.foundAfterTheFirstWindow);
     }
 };
 

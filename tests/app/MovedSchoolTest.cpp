@@ -156,7 +156,8 @@ TEST_F(MovedSchoolTest, TheNextSaveIsRefusedAndTheFilePutThereStaysAsItWasPut)
         c.change(s.path, s.home, s.older, s.other);
         const QByteArray putThere = bytesOf(s.path);
         goAndEndWithSuccess(copy, s, errors);
-        EXPECT_TRUE(errors.contains(QStringLiteral("window layout not saved: ") + Db::movedText()))
+        EXPECT_TRUE(errors.contains(QStringLiteral("window layout not saved: ") +
+                                    Db::movedText(atPathAfter(c))))
             << errors.toStdString();
         expectAsPut(s, c, putThere, true);
     }
@@ -186,7 +187,7 @@ TEST_F(MovedSchoolTest, KilledAtAnyMomentAfterTheChangeTheFilePutThereStaysAsItW
             c.change(s.path, s.home, s.older, s.other);
             const QByteArray putThere = bytesOf(s.path);
             if (moment.afterNotice) {
-                EXPECT_TRUE(waitToSay(copy, DatabaseFileWatch::movedNotice(), errors))
+                EXPECT_TRUE(waitToSay(copy, DatabaseFileWatch::movedNotice(atPathAfter(c)), errors))
                     << errors.toStdString();
             }
             if (moment.afterRefusedSave) {
@@ -200,7 +201,7 @@ TEST_F(MovedSchoolTest, KilledAtAnyMomentAfterTheChangeTheFilePutThereStaysAsItW
             errors += QString::fromLocal8Bit(copy.readAllStandardError());
             // Told once, however the change was found.
             if (moment.afterNotice || moment.afterRefusedSave) {
-                EXPECT_LE(errors.count(DatabaseFileWatch::movedNotice()), 1)
+                EXPECT_LE(errors.count(DatabaseFileWatch::movedNotice(atPathAfter(c))), 1)
                     << errors.toStdString();
             }
             expectAsPut(s, c, putThere, moment.afterNotice || moment.afterRefusedSave);
@@ -232,8 +233,9 @@ TEST_F(MovedSchoolTest, ExitAfterTheFileIsGoneEndsWithOneMessage)
             errors.split(QLatin1Char('\n')).filter(QLatin1String("menu driver: asked "));
         // The watch hears of the change at once and may tell of it before the exit, once.
         const qsizetype beforeNotice = asked.size();
-        asked.removeIf(
-            [](const QString& line) { return line.contains(DatabaseFileWatch::movedNotice()); });
+        asked.removeIf([&](const QString& line) {
+            return line.contains(DatabaseFileWatch::movedNotice(atPathAfter(c)));
+        });
         EXPECT_LE(beforeNotice - asked.size(), 1) << errors.toStdString();
         ASSERT_EQ(asked.size(), 1) << errors.toStdString();
         EXPECT_TRUE(asked[0].contains(QLatin1String("\"Changes Not Saved\"")))

@@ -66,8 +66,10 @@ TEST_F(PartnerProgramTest, AnotherProgramsWritesAndCopiesBesideASaveStopNothing)
     EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("menu driver: typed into the member window")))
         << errors.toStdString();
-    EXPECT_FALSE(errors.contains(Db::movedText())) << errors.toStdString();
-    EXPECT_FALSE(errors.contains(DatabaseFileWatch::movedNotice())) << errors.toStdString();
+    for (const Db::AtPath now : {Db::AtPath::Nothing, Db::AtPath::AnotherFile}) {
+        EXPECT_FALSE(errors.contains(Db::movedText(now))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(DatabaseFileWatch::movedNotice(now))) << errors.toStdString();
+    }
     EXPECT_FALSE(errors.contains(Db::holdLostText())) << errors.toStdString();
     EXPECT_EQ(outsideSql(path, kNamesBothWrote), QStringLiteral("PatJo|OUT %1").arg(writes - 1))
         << errors.toStdString();

@@ -146,7 +146,9 @@ protected:
         QDirIterator it(root, {"*.conf"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("DB Location"))
+            // An ini file writes the space of a key as %20.
+            const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (text.contains("DB Location") || text.contains("DB%20Location"))
                 return true;
         }
         return false;

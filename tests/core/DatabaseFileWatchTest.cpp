@@ -23,7 +23,7 @@ namespace {
 class DatabaseFileWatchTest : public TalvoraTest
 {
 protected:
-    int notices(const QString& notice = DatabaseFileWatch::movedNotice())
+    int notices(const QString& notice = DatabaseFileWatch::movedNotice(Db::AtPath::AnotherFile))
     {
         int told = 0;
         for (const Dialogs::Message& m : dialogs().messages())
@@ -75,7 +75,7 @@ TEST_F(DatabaseFileWatchTest, AReplacedFileIsNoticedWithoutASaveAndTheUserToldOn
         conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
         ADD_FAILURE() << "a write went through";
     } catch (const Db::DbError& e) {
-        EXPECT_EQ(e.message(), Db::movedText());
+        EXPECT_EQ(e.message(), Db::movedText(Db::AtPath::AnotherFile));
     }
     conn.close();
     QFile file(path);
@@ -180,7 +180,8 @@ TEST_F(DatabaseFileWatchTest, JournalsAnotherProgramHoldsStayAndTheNoticeSaysSo)
     OtherSqlite other(path);
     EXPECT_EQ(other.run(QStringLiteral("select count(*) from t;")), QStringLiteral("1"));
     renameOver(older, path);
-    const QString notice = DatabaseFileWatch::movedNotice() + QLatin1Char(' ') +
+    const QString notice = DatabaseFileWatch::movedNotice(Db::AtPath::AnotherFile) +
+                           QLatin1Char(' ') +
                            DatabaseFileWatch::journalsKeptNotice(conn.sqlitePath());
     EXPECT_TRUE(QTest::qWaitFor([&] { return notices(notice) > 0; },
                                 int(5 * DatabaseFileWatch::Interval.count())));

@@ -66,13 +66,11 @@ TEST_F(SaveDuringCheckTest, ASaveWhileTheCheckReadsIsStoredAtOnce)
     }
     conn.execNative(QStringLiteral("INSERT INTO t VALUES ('again')"));
     EXPECT_TRUE(WholeFileCheck::check()->isRunning());
-    EXPECT_FALSE(WholeFileCheck::passed());
     EXPECT_EQ(outsideSql(path, QStringLiteral("select group_concat(name) from t")),
               QStringLiteral("saved,again"));
 
     letGo.set_value();
     ASSERT_TRUE(checkEnded());
-    EXPECT_TRUE(WholeFileCheck::passed());
     conn.execNative(QStringLiteral("INSERT INTO t VALUES ('after')"));
     EXPECT_EQ(outsideSql(path, QStringLiteral("select count(*) from t")), QStringLiteral("3"));
 }
@@ -84,7 +82,6 @@ TEST_F(SaveDuringCheckTest, DamageTheCheckFindsRefusesEveryLaterSaveWithItsWords
     conn.execNative(QStringLiteral("INSERT INTO t VALUES ('before')"));
     WholeFileCheck::start(path, [](Db::Connection&) { return QStringLiteral("the table [t]"); });
     ASSERT_TRUE(checkEnded());
-    EXPECT_FALSE(WholeFileCheck::passed());
     for (const char* sql : {"INSERT INTO t VALUES ('after')", "DELETE FROM t"}) {
         SCOPED_TRACE(sql);
         try {
@@ -164,7 +161,6 @@ TEST_F(SaveDuringCheckTest, TheCheckGivesWayToASaveThatAnotherProgramsCheckpoint
 
         ASSERT_TRUE(checkEnded());
         EXPECT_EQ(WholeFileCheck::check()->result(), QString());
-        EXPECT_TRUE(WholeFileCheck::passed());
         EXPECT_EQ(checks, 2);
         conn.close();
         WholeFileCheck::end();

@@ -8,6 +8,7 @@
 #include "core/RoutinesUser.h"
 #include "core/Session.h"
 #include "core/StartupFailure.h"
+#include "core/WholeFileCheck.h"
 #include "core/cmd5.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/Startup.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <future>
 
 namespace {
 // Records which steps of the roads ran.
@@ -744,9 +746,6 @@ TEST_F(FirstStartTest, DamageTheStartDoesNotReadIsFoundAfterTheFirstWindowAndEnd
     EXPECT_EQ(bytesOf(home.watched), before);
     EXPECT_FALSE(QFile::exists(home.watched + "-wal"));
     EXPECT_FALSE(QFile::exists(home.watched + "-journal"));
-    EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
-                                     "DB Location", "<none>"),
-              "<none>");
 }
 
 TEST_F(FirstStartTest, ClosingBeforeTheFirstWindowEndsTheCheckAndShowsNothing)
@@ -767,9 +766,9 @@ TEST_F(FirstStartTest, ClosingBeforeTheFirstWindowEndsTheCheckAndShowsNothing)
     EXPECT_EQ(bytesOf(home.watched), before);
 }
 
-// What the start holds back (the clean-up of unclaimed fingerprint rows, the location kept in
-// the settings) is done once the check has passed.
-TEST_F(FirstStartTest, ASoundSchoolGetsWhatTheStartHeldBackOnceTheCheckHasPassed)
+// The clean-up of unclaimed fingerprint rows and the location kept in the settings go ahead
+// while the check of the whole file still reads: nothing waits for it.
+TEST_F(FirstStartTest, TheStartsOwnWritesGoAheadWhileTheCheckReads)
 {
     QDir().mkpath(homeFile("school"));
     const QString database = homeFile("school/data.kvd");
@@ -782,9 +781,14 @@ TEST_F(FirstStartTest, ASoundSchoolGetsWhatTheStartHeldBackOnceTheCheckHasPassed
     qputenv("TALVORA_HOME", homeFile("school").toUtf8());
     const auto journal = [&] { return int(bytesOf(database).at(18)); }; // 1 rollback, 2 WAL
     ASSERT_EQ(journal(), 1);
-    ASSERT_TRUE(startAndLetTheCheckEnd());
+    // The check the opening starts, held until the test lets it end.
+    std::promise<QString> decided;
+    const std::shared_future<QString> told = decided.get_future().share();
+    WholeFileCheck::start(database, [told](Db::Connection&) { return told.get(); });
+    ASSERT_TRUE(Routines::startup());
     runToTheFirstWindow();
 
+    EXPECT_TRUE(Routines::wholeFileCheck()->isRunning());
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_EQ(journal(), 2);
     EXPECT_EQ(DBCalls::gConn().scalarNative("select count(*) from [other id]"), 0);
@@ -792,4 +796,6 @@ TEST_F(FirstStartTest, ASoundSchoolGetsWhatTheStartHeldBackOnceTheCheckHasPassed
     EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                                      "DB Location", "<none>"),
               "data.kvd");
+    decided.set_value(QString());
+    EXPECT_TRUE(checkEnds());
 }

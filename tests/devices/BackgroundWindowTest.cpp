@@ -2,9 +2,11 @@
 // first copy's window comes forward, its closing check ends a program with no main window, and
 // the check that ends the program runs no job of the day after its database closed, and
 // a timer that fails is shown once, logged once and the program goes on.
+#include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
+#include "core/WholeFileCheck.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
@@ -32,6 +34,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <future>
 #include <memory>
 
 // A main window: while one is open, the program goes on.
@@ -179,22 +182,28 @@ protected:
         endTheProgram();
         SchemaTest::TearDown();
     }
+    // The day's two jobs, each noting in `ran` that it ran and marking itself done for today.
+    static void giveTodaysJobs(frmback& back, QStringList& ran)
+    {
+        back.dayChangeJobs.jobs = {DayChange::once([&ran] {
+                                       ran << QStringLiteral("ratings");
+                                       DBCalls::settings().gLastRatings =
+                                           qint32(Db::toSerial(Clock::today()));
+                                   }),
+                                   DayChange::once([&ran] {
+                                       ran << QStringLiteral("charges");
+                                       DBCalls::settings().gLastSchedPay =
+                                           qint32(Db::toSerial(Clock::today()));
+                                   }),
+                                   {}};
+    }
 };
 
 TEST_F(BackgroundDayTest, TheCheckThatEndsTheProgramRunsNoJobOfTheDayAfterTheDatabaseCloses)
 {
     QStringList ran;
-    const auto today = qint32(Db::toSerial(Clock::today()));
     auto* back = new frmback;
-    back->dayChangeJobs.jobs = {DayChange::once([&] {
-                                    ran << QStringLiteral("ratings");
-                                    DBCalls::settings().gLastRatings = today;
-                                }),
-                                DayChange::once([&] {
-                                    ran << QStringLiteral("charges");
-                                    DBCalls::settings().gLastSchedPay = today;
-                                }),
-                                {}};
+    giveTodaysJobs(*back, ran);
     auto* list = new MemberBrowserStandIn;
     DBCalls::settings().gLastRatings = 0;
     DBCalls::settings().gLastSchedPay = 0;
@@ -221,6 +230,34 @@ TEST_F(BackgroundDayTest, TheCheckThatEndsTheProgramRunsNoJobOfTheDayAfterTheDat
     EXPECT_TRUE(ran.isEmpty()) << "neither while the windows closed nor after";
 }
 
+// The start's check of the whole file still reading: the day's run and the scheduled class
+// reports go ahead all the same, as the desk's saves do.
+TEST_F(BackgroundDayTest, TheDaysRunAndTheReportsGoAheadWhileTheCheckReads)
+{
+    std::promise<QString> decided;
+    const std::shared_future<QString> told = decided.get_future().share();
+    WholeFileCheck::start(DBCalls::gConn().path(), [told](Db::Connection&) { return told.get(); });
+    const auto letTheCheckEnd = qScopeGuard([&] {
+        decided.set_value(QString());
+        WholeFileCheck::check()->waitUntilEnded();
+        WholeFileCheck::end();
+    });
+    QStringList ran;
+    auto* back = new frmback;
+    giveTodaysJobs(*back, ran);
+    back->setReportsJob([&] { ran << QStringLiteral("reports"); });
+    new MemberBrowserStandIn;
+    DBCalls::settings().gLastRatings = 0;
+    DBCalls::settings().gLastSchedPay = 0;
+    back->endapp_Timer();
+    while (back->dayChangeJobs.running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    back->tmrReports_Timer();
+    EXPECT_TRUE(WholeFileCheck::check()->isRunning());
+    EXPECT_EQ(ran, QStringList({QStringLiteral("ratings"), QStringLiteral("charges"),
+                                QStringLiteral("reports")}));
+}
+
 // Idle, the background window keeps no timer that ticks: it waits for the day's alarm, set for
 // midnight, and for the going of a main window, after which the closing check looks within its
 // second.
@@ -230,17 +267,7 @@ TEST_F(BackgroundDayTest, IdleItWaitsForMidnightsAlarmAndForAMainWindowToGo)
     Clock::setFixed(evening);
     QStringList ran;
     auto* back = new frmback;
-    back->dayChangeJobs.jobs = {DayChange::once([&] {
-                                    ran << QStringLiteral("ratings");
-                                    DBCalls::settings().gLastRatings =
-                                        qint32(Db::toSerial(Clock::today()));
-                                }),
-                                DayChange::once([&] {
-                                    ran << QStringLiteral("charges");
-                                    DBCalls::settings().gLastSchedPay =
-                                        qint32(Db::toSerial(Clock::today()));
-                                }),
-                                {}};
+    giveTodaysJobs(*back, ran);
     auto* list = new MemberBrowserStandIn;
     DBCalls::settings().gLastRatings = qint32(Db::toSerial(evening.date()));
     DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(evening.date()));

@@ -21,11 +21,16 @@
 #include "tests/support/ContractSchoolTest.h"
 #include "tests/support/FailingStatements.h"
 #include "tests/support/FakeScanServer.h"
+#include "tests/support/OutsideSql.h"
+#include "tests/support/flushes/FlushCounter.h"
 
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTest>
+#include <QWidget>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -44,6 +49,22 @@ public:
             whileTaking();
         return answer;
     }
+};
+
+// Runs `onKey` as a key press reaches the object it watches.
+class KeyWatch : public QObject
+{
+public:
+    explicit KeyWatch(std::function<void()> onKey) : m_onKey(std::move(onKey)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            m_onKey();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onKey;
 };
 
 class CheckInTest : public ContractSchoolTest
@@ -620,44 +641,62 @@ TEST_F(CheckInWindowTest, AScanStoredWhileTheProgramIsIdleIsRecordedSoonWithoutA
     server.waitForFinished(10000);
 }
 
-TEST_F(CheckInWindowTest, WhileATransactionIsOpenScansWaitForTheNextTick)
+// A scan the server sends while the start's check of the whole file still reads is stored as it
+// arrives: nothing waits for the check.
+TEST_F(CheckInWindowTest, AScanDuringTheWholeFileCheckIsStoredAsItArrives)
 {
     window(5, 1080, 15, 30);
     Clock::setFixed({Friday, QTime(17, 50)});
-    {
-        Db::Transaction open(db());
-        back->handlescan({"HQ.door", "", "1", ann, "card", 0});
-        back->timerreconnect_Timer();
-        open.commit();
-    }
-    EXPECT_EQ(attendances(ann), 0);
-    back->timerreconnect_Timer();
+    std::promise<QString> decided;
+    const std::shared_future<QString> told = decided.get_future().share();
+    WholeFileCheck::start(databasePath(), [told](Db::Connection&) { return told.get(); });
+    server.sendLive("HQ.door", "", "1", ann, "card");
+    settle();
+    EXPECT_TRUE(WholeFileCheck::check()->isRunning());
     EXPECT_EQ(attendances(ann), 1);
+    EXPECT_EQ(
+        outsideSql(databasePath(),
+                   QStringLiteral("SELECT count(*) FROM Attendance WHERE member = '%1'").arg(ann)),
+        QStringLiteral("1"))
+        << "committed, not held";
+    decided.set_value(QString());
+    WholeFileCheck::check()->waitUntilEnded();
+    WholeFileCheck::end();
 }
 
-// A scan while the start's check of the whole file still runs is kept, not waited for: it is
-// recorded once when the check passes, and never when the check finds the file damaged.
-TEST_F(CheckInWindowTest, ScansDuringTheWholeFileCheckAreRecordedOnceWhenItPasses)
+// Scans the servers stored before the start, on a disk whose every flush is slow: each is
+// handled in a turn of the event loop of its own, so that input that comes while one is being
+// stored is served before the next. The first flush is held until an event has been posted.
+TEST_F(CheckInWindowTest, StoredScansLetTheDesksInputThroughBetweenThem)
 {
-    window(5, 1080, 15, 30);
-    Clock::setFixed({Friday, QTime(17, 50)});
-    for (const QString& verdict : {QString(), QStringLiteral("The file is damaged.")}) {
-        SCOPED_TRACE(verdict.toStdString());
-        std::promise<QString> decided;
-        std::shared_future<QString> told = decided.get_future().share();
-        WholeFileCheck::start(databasePath(), [told](Db::Connection&) { return told.get(); });
-        back->handlescan({"HQ.door", "", "1", ann, "card", 0});
-        back->timerreconnect_Timer();
-        EXPECT_EQ(attendances(ann), 0);
-        decided.set_value(verdict);
-        ASSERT_TRUE(
-            QTest::qWaitFor([] { return WholeFileCheck::check()->result().has_value(); }, 10000));
-        back->timerreconnect_Timer();
-        back->timerreconnect_Timer();
-        EXPECT_EQ(attendances(ann), verdict.isEmpty() ? 1 : 0);
-        WholeFileCheck::end();
-        db().execNative(QStringLiteral("DELETE FROM Attendance"));
-    }
+    const QString monday = window(1, 1080, 15, 30);
+    const double mondayEvening = Db::toSerial(QDate(2024, 11, 11), QTime(17, 50));
+    QStringList members{ann};
+    for (const char* given : {"Bo", "Cy", "Di", "Ed"})
+        members << member(QString::fromLatin1(given), QStringLiteral("Ito"));
+    for (const QString& m : members)
+        storeScan(mondayEvening, "1", monday, m);
+    const auto stored = [&] {
+        return db().scalarNative("SELECT count(*) FROM Attendance").toInt();
+    };
+
+    QWidget desk;
+    int storedWhenTyped = -1;
+    KeyWatch typed([&] { storedWhenTyped = stored(); });
+    desk.installEventFilter(&typed);
+    db().checkpointsApart(); // no flush of the rows stored above comes after this
+    FlushCounter::hold();
+    std::thread typist([&] {
+        if (FlushCounter::awaitHeld(1))
+            QCoreApplication::postEvent(&desk, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
+                                                             Qt::NoModifier, QStringLiteral("a")));
+        FlushCounter::letGo();
+    });
+    back->timerreconnect_Timer();
+    typist.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == 5 && storedWhenTyped >= 0; }, 10000));
+    EXPECT_EQ(storedWhenTyped, 1) << "typed while the first scan was being stored";
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // as `cp` does, is not among them: nothing tells it from another SQLite program's work.)
 #pragma once
 
+#include "platform/db/MovedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -33,6 +35,12 @@ struct SchoolFileChange
         change;
     bool leavesAFile = true;
 };
+
+// What the path names once the change is made.
+inline Db::AtPath atPathAfter(const SchoolFileChange& change)
+{
+    return change.leavesAFile ? Db::AtPath::AnotherFile : Db::AtPath::Nothing;
+}
 
 inline const SchoolFileChange kSchoolFileChanges[] = {
     {"replaced by an older copy", [](const QString& path, const QString&, const QString& older,

@@ -140,7 +140,9 @@ bool isWholeFileCheck(void* statement)
     const char* sql = sqlOf ? sqlOf(statement) : nullptr;
     const bool offUiThread =
         QCoreApplication::instance() && QThread::currentThread() != qApp->thread();
-    return sql && offUiThread && std::strcmp(sql, "PRAGMA quick_check") == 0;
+    return sql && offUiThread &&
+           (std::strcmp(sql, "PRAGMA quick_check") == 0 ||
+            std::strcmp(sql, "PRAGMA integrity_check") == 0);
 }
 
 void holdTheCheck(void* connection)

@@ -210,7 +210,8 @@ TEST_F(LostHoldTest, AHoldLostAsTheJournalsWentFirstIsAReplacedFileOnceTheFileGo
 
         then.change(path, older);
         EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::Replaced);
-        expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"), Db::movedText());
+        expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"),
+                                Db::movedText(conn.atPath()));
         conn.close();
     }
 }

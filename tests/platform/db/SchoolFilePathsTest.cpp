@@ -135,7 +135,7 @@ TEST_F(SchoolFilePathsTest, JournalsAnotherProgramHoldsStayWhenTheFileIsReplaced
         conn.execNative(QStringLiteral("UPDATE m SET given = 'Jo'"));
         ADD_FAILURE() << "a write went through";
     } catch (const Db::DbError& e) {
-        EXPECT_EQ(e.message(), Db::movedText());
+        EXPECT_EQ(e.message(), Db::movedText(Db::AtPath::AnotherFile));
     }
     // The other program goes on with the journals it holds.
     other.run(QStringLiteral("insert into o values ('after');"));
