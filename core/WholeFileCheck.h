@@ -14,7 +14,7 @@ class Connection;
 
 namespace WholeFileCheck {
 
-// Starts checking the session's file at `path` (the whole file's quick check unless
+// Starts checking the session's file at `path` (the whole file's integrity check unless
 // another job is given); nothing when a check was started in this session already.
 void start(const QString& path, std::function<QString(Db::Connection&)> job = {});
 // Stops the check and lets the file go, for an opening that failed after start.
