@@ -243,10 +243,10 @@ TEST_F(BackgroundCheckTest, ACheckThatCannotFinishReportsThatTheFileIsWrittenNoM
     }
 }
 
-// The check gives way to the windows: on two cores shared with the display it would otherwise
-// lengthen every wait of the start. It stays in the ordinary class, so that cores kept busy by
-// other programs still give it a share and it ends. The thread that started it keeps its own
-// priority.
+// The check of the copy gives way to the windows: on two cores shared with the display it would
+// otherwise lengthen every wait of the start. It stays in the ordinary class, so that cores kept
+// busy by other programs still give it a share and it ends. The thread that started it keeps its
+// own priority.
 TEST_F(BackgroundCheckTest, TheCheckRunsAtTheLeastPriorityAndLeavesTheStartersOwn)
 {
     const QString root = homeFile(QStringLiteral("priority"));
