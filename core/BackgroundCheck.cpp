@@ -1,21 +1,21 @@
 #include "core/BackgroundCheck.h"
 
 #include "core/DatabaseCheck.h"
+#include "core/HomeFolder.h"
 #include "core/Log.h"
 #include "platform/base/BackgroundPriority.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Interrupt.h"
+#include "platform/db/OneReadCopy.h"
 #include "platform/db/SqliteError.h"
 
 #include <QDir>
 #include <QMetaObject>
 #include <chrono>
+#include <utility>
 
 namespace {
-// How long a check that gave way to a write waits before it starts again: the write, and the
-// other program's checkpoint it waited behind, go first.
-constexpr auto kAgainAfter = std::chrono::seconds(1);
 
 // A file that could not be checked is not known sound: it is written no more, as a damaged one.
 QString uncheckedText(const QString& path, bool busy)
@@ -32,6 +32,20 @@ QString uncheckedText(const QString& path, bool busy)
                           "holds the file, then start Talvora again.")
         .arg(file);
 }
+
+// The copy goes with the check, however the check ends.
+class CopyRemoved
+{
+public:
+    explicit CopyRemoved(QString copy) : m_copy(std::move(copy)) {}
+    ~CopyRemoved() { Db::removeCopy(m_copy); }
+    CopyRemoved(const CopyRemoved&) = delete;
+    CopyRemoved& operator=(const CopyRemoved&) = delete;
+
+private:
+    QString m_copy;
+};
+
 } // namespace
 
 BackgroundCheck::BackgroundCheck(QObject* parent) : QObject(parent) {}
@@ -39,6 +53,11 @@ BackgroundCheck::BackgroundCheck(QObject* parent) : QObject(parent) {}
 BackgroundCheck::~BackgroundCheck()
 {
     stop();
+}
+
+QString BackgroundCheck::copyPath()
+{
+    return HomeFolder::filePath(QStringLiteral("whole-file-check.copy"));
 }
 
 void BackgroundCheck::start(const QString& path, Job job, Decided decided)
@@ -52,10 +71,8 @@ void BackgroundCheck::start(const QString& path, Job job, Decided decided)
     if (!job)
         job = [](Db::Connection& look) { return DatabaseCheck::damage(look); };
     m_result.reset();
-    m_thread = std::thread([this, path, job = std::move(job), decided = std::move(decided)] {
-        BackgroundPriority::yieldToTheDesk();
-        run(path, job, decided);
-    });
+    m_thread = std::thread([this, path, copy = copyPath(), job = std::move(job),
+                            decided = std::move(decided)] { run(path, copy, job, decided); });
 }
 
 void BackgroundCheck::stop()
@@ -65,7 +82,6 @@ void BackgroundCheck::stop()
     m_stopping = true;
     {
         std::unique_lock lock(m_mutex);
-        m_wake.notify_all();
         // An interrupt that falls between two statements is lost, so it is repeated until the
         // thread has ended.
         while (m_running) {
@@ -83,23 +99,14 @@ void BackgroundCheck::waitUntilEnded()
         m_thread.join();
 }
 
-void BackgroundCheck::run(const QString& path, const Job& job, const Decided& decided)
+void BackgroundCheck::run(const QString& path, const QString& copy, const Job& job,
+                          const Decided& decided)
 {
-    std::optional<QString> found = check(path, job);
-    while (!found && !m_stopping) {
-        qCInfo(lcStartup).noquote()
-            << "the check of the whole database" << path << "gave way to a write; it starts again";
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_wake.wait_for(lock, kAgainAfter, [this] { return m_stopping.load(); }))
-                break;
-        }
-        found = check(path, job);
-    }
+    const std::optional<QString> found = check(path, copy, job);
     const QString damage = found.value_or(QString());
     // Told here, not through the event loop: damage shuts the file's writes before the next
     // commit, not a turn of the loop later.
-    if (decided && !m_stopping)
+    if (decided && found && !m_stopping)
         decided(damage);
     {
         const std::lock_guard lock(m_mutex);
@@ -120,22 +127,37 @@ void BackgroundCheck::run(const QString& path, const Job& job, const Decided& de
         Qt::QueuedConnection);
 }
 
-std::optional<QString> BackgroundCheck::check(const QString& path, const Job& job)
+std::optional<QString> BackgroundCheck::check(const QString& path, const QString& copy,
+                                              const Job& job)
 {
-    Db::Connection look;
+    // Left by a session that ended without closing.
+    Db::removeCopy(copy);
+    const CopyRemoved removed(copy);
+    Db::Connection look; // closed before the copy goes
     const auto forget = [this] {
         const std::lock_guard lock(m_mutex);
         m_look = nullptr;
     };
     try {
         {
+            // At the program's own priority: another program's checkpoint may wait for this read.
+            Db::Connection source;
+            source.openToLook(path);
+            if (const QString notMade = Db::copyInOneRead(source, copy); !notMade.isEmpty()) {
+                qCWarning(lcStartup).noquote() << "the check of the whole database" << path
+                                               << "is left out this time:" << notMade;
+                return QString();
+            }
+        }
+        // The copy is the check's alone: it takes as long as it needs, after everything else.
+        BackgroundPriority::yieldToTheDesk();
+        {
             const std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return std::nullopt;
-            look.openToLook(path);
+            look.openToLook(copy);
             m_look = &look;
         }
-        const Db::GivesWayToWrites givesWay(look);
         const QString damage = job(look);
         forget();
         if (damage.isEmpty()) {
@@ -145,10 +167,14 @@ std::optional<QString> BackgroundCheck::check(const QString& path, const Job& jo
         return Db::damagedText(path, damage);
     } catch (const Db::DbError& e) {
         forget();
-        if (Db::isInterrupted(e))
-            return std::nullopt; // stopped, or gave way
-        if (Db::isDamaged(e))
-            return e.message(); // names the file and says what to do
+        if (Db::isInterrupted(e) && m_stopping)
+            return std::nullopt;
+        if (Db::isDamaged(e)) {
+            // SQLite's words name the copy; the user knows the school's file.
+            qCWarning(lcStartup).noquote()
+                << "the check of the database" << path << "met damage:" << e.message();
+            return Db::damagedText(path, QStringLiteral("its pages cannot be read"));
+        }
         qCWarning(lcStartup).noquote()
             << "the database" << path << "could not be checked:" << e.message();
         return uncheckedText(path, e.isBusy());

@@ -102,16 +102,21 @@ QString inTables(const QStringList& damaged, const QString& problem)
              listed(damaged), problem);
 }
 
-// What the check of one table, or of the whole file, finds wrong; a check that cannot even be
-// read has found damage.
-QStringList problemsOf(Db::Connection& look, const QString& table)
+// The depth of a check: the pages alone, as the start's tables are checked before the first
+// window, or the indexes compared with their rows besides, as the whole file is checked while
+// nobody waits for it.
+using Check = QStringList (*)(Db::Connection&, const QString&);
+
+// What a check of one table, or of the whole file, finds wrong; a check that cannot even be read
+// has found damage.
+QStringList problemsOf(Db::Connection& look, const QString& table, Check check)
 {
     try {
-        return Db::quickCheck(look, table);
+        return check(look, table);
     } catch (const Db::DbError& e) {
         if (!Db::isDamaged(e))
             throw;
-        qCWarning(lcStartup).noquote() << "quick check of" << table << ":" << e.message();
+        qCWarning(lcStartup).noquote() << "check of" << table << ":" << e.message();
         return {QStringLiteral("its pages cannot be read")};
     }
 }
@@ -120,18 +125,19 @@ QStringList problemsOf(Db::Connection& look, const QString& table)
 
 QString damage(Db::Connection& look)
 {
-    const QStringList problems = problemsOf(look, QString());
+    const QStringList problems = problemsOf(look, QString(), &Db::integrityCheck);
     if (problems.isEmpty())
         return {};
     for (const QString& line : problems.mid(0, 20))
-        qCWarning(lcStartup).noquote() << "quick check:" << line;
-    // The check names pages; the user knows tables. Only a damaged file pays for this.
+        qCWarning(lcStartup).noquote() << "integrity check:" << line;
+    // The check names pages and indexes; the user knows tables. Only a damaged file pays for
+    // this.
     QStringList damaged;
     const auto rs = look.openNative(
         QStringLiteral("select name from sqlite_master where type = 'table' order by rootpage"));
     for (; !rs->eof(); rs->moveNext()) {
         const QString table = rs->value(0).toString();
-        if (!problemsOf(look, table).isEmpty())
+        if (!problemsOf(look, table, &Db::integrityCheck).isEmpty())
             damaged << QStringLiteral("[%1]").arg(table);
     }
     return inTables(damaged, problems.first());
@@ -161,7 +167,7 @@ QString startDamage(Db::Connection& look)
                                   .toString();
         if (table.isEmpty())
             continue;
-        const QStringList problems = problemsOf(look, table);
+        const QStringList problems = problemsOf(look, table, &Db::quickCheck);
         for (const QString& line : problems.mid(0, 20))
             qCWarning(lcStartup).noquote() << "quick check of" << table << ":" << line;
         if (problems.isEmpty())

@@ -26,9 +26,11 @@ void requireWhole(const QString& path);
 
 // The parts of the check, on a connection that reads the file; each gives what it found wrong,
 // in words for the user, and nothing when all is well.
-// The damage PRAGMA quick_check finds, and the tables it lies in.
+// The damage PRAGMA integrity_check finds (every page read, every index compared with the rows
+// of its table), and the tables it lies in.
 QString damage(Db::Connection& look);
-// The same for the tables a start reads and writes before its first window alone.
+// The pages of the tables a start reads and writes before its first window alone (PRAGMA
+// quick_check: the start waits for it).
 QString startDamage(Db::Connection& look);
 // Those tables.
 const QStringList& startTables();

@@ -13,8 +13,8 @@ class Connection;
 
 namespace WholeFileCheck {
 
-// Starts checking the session's file at `path` (the whole file's check unless another job is
-// given); nothing when a check was started in this session already.
+// Starts checking the session's file at `path` (the whole file's integrity check unless
+// another job is given); nothing when a check was started in this session already.
 void start(const QString& path, std::function<QString(Db::Connection&)> job = {});
 // Stops the check and lets the file go, for an opening that failed after start.
 void end();

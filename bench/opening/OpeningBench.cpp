@@ -1,7 +1,8 @@
 // What the look at a school database costs, on the large school at 1,000 and 10,000 members:
-// SQLite's quick check of every page alone, which runs on a thread of its own once the program
-// is in use; the same with the schema and the system variables; and the part a start runs before
-// its first window (the tables it reads and writes, the schema, the system variables).
+// SQLite's quick check of every page alone; the integrity check, which compares every index with
+// its rows besides and runs on a thread of its own once the program is in use, with the schema
+// and the system variables; and the part a start runs before its first window (the tables it
+// reads and writes, the schema, the system variables).
 #include "bench/opening/OpeningSchools.h"
 #include "bench/support/WindowBenchMain.h"
 #include "core/DatabaseCheck.h"

@@ -1,12 +1,15 @@
 // A save made while the start's check of the whole file still runs, on the large school at
 // 10,000 and 50,000 members: the save does not wait for the check. The figures are how long the
 // save took from the click to stored (the timed figure) and the longest the event loop stood
-// still meanwhile (freeze_ms).
+// still meanwhile (freeze_ms); untimed, how long the check's copy of the file took (copy_ms: the
+// one read of the file, which another program's checkpoint may wait for) and the whole check
+// (check_s), the longest of the iterations.
 // Second argument 0: the file is in the page cache, as on a start soon after the last; 1: it is
 // not, as after the computer started, so the check reads the disk.
 #include "bench/opening/OpeningSchools.h"
 #include "bench/support/PageCache.h"
 #include "core/BackgroundCheck.h"
+#include "core/DatabaseCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/WriteGate.h"
 
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -26,6 +30,8 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
     const QString file = folder.filePath(QStringLiteral("school.kvd"));
     QFile::copy(OpeningSchools::school(members), file);
     qint64 longestFreeze = 0;
+    qint64 longestCopy = 0;
+    qint64 longestCheck = 0;
     const bool fromDisk = state.range(1) == 1;
     for (auto _ : state) {
         if (fromDisk) {
@@ -46,12 +52,21 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
         QObject::connect(&turns, &QTimer::timeout,
                          [&] { longestFreeze = std::max(longestFreeze, sinceTurn.restart()); });
         turns.start(1);
-        check.start(file, {}, [&gate](const QString& damage) {
-            if (damage.isEmpty())
-                gate.pass();
-            else
-                gate.shut(damage);
-        });
+        QElapsedTimer checking;
+        checking.start();
+        std::atomic<qint64> copied = 0;
+        check.start(
+            file,
+            [&](Db::Connection& look) {
+                copied = checking.elapsed();
+                return DatabaseCheck::damage(look);
+            },
+            [&gate](const QString& damage) {
+                if (damage.isEmpty())
+                    gate.pass();
+                else
+                    gate.shut(damage);
+            });
         sinceTurn.restart();
         conn.execNative(QStringLiteral("update members set notes = 'saved' where id = "
                                        "(select min(id) from members)"));
@@ -59,11 +74,15 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
         turns.stop();
         state.PauseTiming();
         check.waitUntilEnded();
+        longestCheck = std::max(longestCheck, checking.elapsed());
+        longestCopy = std::max(longestCopy, copied.load());
         if (!gate.passed())
             state.SkipWithError("the check did not pass");
         state.ResumeTiming();
     }
     state.counters["freeze_ms"] = double(longestFreeze);
+    state.counters["copy_ms"] = double(longestCopy);
+    state.counters["check_s"] = double(longestCheck) / 1000.0;
 }
 BENCHMARK(BM_SaveDuringWholeFileCheck)
     ->ArgNames({"members", "from_disk"})

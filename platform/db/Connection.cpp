@@ -6,7 +6,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DiskWait.h"
 #include "platform/db/HeldLocks.h"
-#include "platform/db/Interrupt.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/JetRewriter.h"
@@ -21,9 +20,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <sqlite3.h>
 #include <utility>
 
@@ -32,29 +29,6 @@ namespace {
 
 // How long a statement waits for another connection's lock before it fails as busy.
 constexpr int kConnectionBusyMs = 5000;
-// How long a write waits for a lock before the long reads that give way to it are ended: a
-// partner's own write holds the lock for a moment only, and is not worth a read made again.
-constexpr int kGiveWayAfterMs = 200;
-
-// The connection's wait for another's lock: SQLite's own waits, the long reads that give way
-// ended once it has lasted a while.
-int waitForLock(void*, int count)
-{
-    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    static constexpr int kSteps = int(std::size(kDelays));
-    int waited = 0;
-    for (int i = 0; i < std::min(count, kSteps); ++i)
-        waited += kDelays[i];
-    if (count > kSteps)
-        waited += (count - kSteps) * kDelays[kSteps - 1];
-    if (waited >= kConnectionBusyMs)
-        return 0;
-    if (waited >= kGiveWayAfterMs)
-        interruptReadsThatGiveWay();
-    const int delay = std::min(kDelays[std::min(count, kSteps - 1)], kConnectionBusyMs - waited);
-    sqlite3_sleep(delay);
-    return 1;
-}
 
 // What a copy into or out of another database says when that file is not there.
 DbError missingFile(const QString& file, const QString& sql)
@@ -201,10 +175,7 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     bool listed = false;
     try {
         sqlite3_extended_result_codes(m_db, 1);
-        if (how == OpenFlags::Look)
-            sqlite3_busy_timeout(m_db, kConnectionBusyMs);
-        else
-            sqlite3_busy_handler(m_db, &waitForLock, nullptr);
+        sqlite3_busy_timeout(m_db, kConnectionBusyMs);
         // A look changes nothing, not even the journal mode.
         if (how != OpenFlags::Look) {
             applyPragmas();

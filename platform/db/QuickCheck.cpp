@@ -5,15 +5,16 @@
 #include "platform/db/Statement.h"
 
 namespace Db {
+namespace {
 
-QStringList quickCheck(Connection& conn, const QString& table)
+QStringList problemsOf(Connection& conn, const QString& pragma, const QString& table)
 {
     // A pragma takes no bound value: the table's name goes in as a quoted text.
     QString name = table;
     name.replace(QLatin1Char('\''), QLatin1String("''"));
     Statement check =
-        conn.prepare(table.isEmpty() ? QStringLiteral("PRAGMA quick_check")
-                                     : QStringLiteral("PRAGMA quick_check('%1')").arg(name));
+        conn.prepare(table.isEmpty() ? QStringLiteral("PRAGMA %1").arg(pragma)
+                                     : QStringLiteral("PRAGMA %1('%2')").arg(pragma, name));
     QStringList problems;
     try {
         // A row may hold several lines, the first naming the database ("*** in database main
@@ -32,6 +33,18 @@ QStringList quickCheck(Connection& conn, const QString& table)
             throw;
     }
     return problems;
+}
+
+} // namespace
+
+QStringList quickCheck(Connection& conn, const QString& table)
+{
+    return problemsOf(conn, QStringLiteral("quick_check"), table);
+}
+
+QStringList integrityCheck(Connection& conn, const QString& table)
+{
+    return problemsOf(conn, QStringLiteral("integrity_check"), table);
 }
 
 } // namespace Db

@@ -1,24 +1,21 @@
-// A save made while the start's check of the whole file still reads it is stored at once, the
-// check going on, or, when another program's checkpoint waits for the check's read and holds the
-// write lock meanwhile, the check giving way and starting again; once the check finds the file
-// damaged, every later save is refused with its words and the file keeps what it held.
+// A save made while the start's check of the whole file still runs is stored at once, the check
+// going on, and so is another program's checkpoint, the check reading a copy of the file; once
+// the check finds the file damaged, every later save is refused with its words and the file keeps
+// what it held.
 #include "core/BackgroundCheck.h"
-#include "core/DatabaseCheck.h"
 #include "core/WholeFileCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteError.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/OtherSqlite.h"
 #include "tests/support/OutsideSql.h"
-#include "tests/support/ProcessLocks.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QTest>
-#include <atomic>
 #include <chrono>
 #include <future>
-#include <sqlite3.h>
 
 namespace {
 
@@ -95,78 +92,62 @@ TEST_F(SaveDuringCheckTest, DamageTheCheckFindsRefusesEveryLaterSaveWithItsWords
               QStringLiteral("before"));
 }
 
-// Whether process `pid` holds SQLite's write lock and checkpoint lock on the log index of
-// `path`: bytes 120 and 121 of the -shm file, which the kernel may list as one range.
-bool checkpointHeld(qint64 pid, const QString& path)
-{
-    bool write = false;
-    bool checkpoint = false;
-    for (const QString& lock : locksHeld(pid, path + QStringLiteral("-shm"))) {
-        const QStringList f = lock.split(QLatin1Char(' '));
-        if (f[0] != QLatin1String("WRITE"))
-            continue;
-        const auto covers = [&](int byte) {
-            return f[1].toLongLong() <= byte &&
-                   (f[2] == QLatin1String("EOF") || f[2].toLongLong() >= byte);
-        };
-        write = write || covers(120);
-        checkpoint = checkpoint || covers(121);
-    }
-    return write && checkpoint;
-}
-
-void signalReading(sqlite3_context* context, int, sqlite3_value**)
-{
-    static_cast<std::promise<void>*>(sqlite3_user_data(context))->set_value();
-    sqlite3_result_int(context, 1);
-}
-
-TEST_F(SaveDuringCheckTest, TheCheckGivesWayToASaveThatAnotherProgramsCheckpointHoldsUp)
+// Another program copies its log into the file (FULL, RESTART and TRUNCATE checkpoints, which
+// wait for every reader of the file) between two saves of the program, while the check reads
+// (held here until the test lets it end): the check read the file only to copy it, so the
+// checkpoint goes through in full, the saves are stored, and the check ends and reports.
+TEST_F(SaveDuringCheckTest, AnotherProgramsCheckpointAndTheSavesGoThroughWhileTheCheckReads)
 {
     for (const char* mode : {"FULL", "RESTART", "TRUNCATE"}) {
         SCOPED_TRACE(mode);
         OtherSqlite partner(path);
-        // A row in the log, so that the check reads a snapshot of it that a checkpoint waits for.
-        partner.run(QStringLiteral(".timeout 30000\ninsert into t values ('before');"));
+        // A row in the log, so that a reader of the file holds a snapshot a checkpoint waits for.
+        partner.run(QStringLiteral("insert into t values ('before');"));
         std::promise<void> reading;
         std::future<void> began = reading.get_future();
-        std::atomic_int checks = 0;
-        // The first check holds its read, in SQL that runs until it is interrupted; the one
-        // made again is the whole file's.
-        WholeFileCheck::start(path, [&](Db::Connection& look) {
-            if (checks++ > 0)
-                return DatabaseCheck::damage(look);
-            sqlite3_create_function(look.handle(), "reading", 0, SQLITE_UTF8, &reading,
-                                    &signalReading, nullptr, nullptr);
-            look.scalarNative(QStringLiteral(
-                "WITH RECURSIVE c(x) AS (SELECT reading() + (SELECT count(*) FROM t) UNION ALL "
-                "SELECT x + 1 FROM c) "
-                "SELECT count(*) FROM c"));
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        WholeFileCheck::start(path, [&reading, released](Db::Connection& look) {
+            // Its read stays open while the statement is halfway through its rows.
+            Db::Statement rows = look.prepare(QStringLiteral("SELECT name FROM t"));
+            rows.step();
+            reading.set_value();
+            released.wait_for(std::chrono::minutes(1));
             return QString();
         });
         ASSERT_EQ(began.wait_for(std::chrono::minutes(1)), std::future_status::ready);
 
-        partner.send(QStringLiteral("insert into t values ('partner'); pragma wal_checkpoint(%1);")
-                         .arg(QLatin1String(mode)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return checkpointHeld(partner.pid(), path); }, 30000));
         Db::Connection conn;
         conn.open(path, false);
+        conn.execNative(QStringLiteral("INSERT INTO t VALUES ('saved')"));
+        // The program's own copy of its log, which would turn the other's away, is over first.
+        conn.checkpointsApart();
+        // Not busy, and every page of the log copied into the file.
+        const QStringList copied =
+            partner
+                .run(QStringLiteral("insert into t values ('partner'); pragma wal_checkpoint(%1);")
+                         .arg(QLatin1String(mode)))
+                .split(QLatin1Char('|'));
+        ASSERT_EQ(copied.size(), 3);
+        EXPECT_EQ(copied[0], QStringLiteral("0"));
+        EXPECT_EQ(copied[1], copied[2]);
         try {
             conn.execNative(QStringLiteral("INSERT INTO t VALUES ('saved')"));
         } catch (const Db::DbError& e) {
             ADD_FAILURE() << "the save failed: " << e.message().toStdString();
         }
-        // The checkpoint went through in full once the check's read had ended.
-        EXPECT_TRUE(partner.answer().startsWith(QLatin1String("0|")));
+        EXPECT_TRUE(WholeFileCheck::check()->isRunning());
+        EXPECT_EQ(outsideSql(path, QStringLiteral("select count(*) from t where name in "
+                                                  "('saved', 'partner')")),
+                  QStringLiteral("3"));
 
+        letGo.set_value();
         ASSERT_TRUE(checkEnded());
         EXPECT_EQ(WholeFileCheck::check()->result(), QString());
-        EXPECT_EQ(checks, 2);
         conn.close();
         WholeFileCheck::end();
+        outsideSql(path, QStringLiteral("delete from t;"));
     }
-    EXPECT_EQ(outsideSql(path, QStringLiteral("select count(*) from t where name = 'saved'")),
-              QStringLiteral("3"));
 }
 
 } // namespace

@@ -30,19 +30,10 @@ public:
     // Runs `sql` (statements ended by ';') and returns what they printed, once they have ended.
     QString run(const QString& sql)
     {
-        send(sql);
-        return answer();
-    }
-    // Starts `sql` without waiting for it to end; answer() waits for what it printed.
-    void send(const QString& sql)
-    {
-        m_mark = QStringLiteral("done-%1").arg(++m_batches);
-        m_shell.write((sql + QStringLiteral("\nSELECT '%1';\n").arg(m_mark)).toUtf8());
-    }
-    QString answer()
-    {
+        const QString mark = QStringLiteral("done-%1").arg(++m_batches);
+        m_shell.write((sql + QStringLiteral("\nSELECT '%1';\n").arg(mark)).toUtf8());
         QByteArray out;
-        while (!out.contains(m_mark.toUtf8())) {
+        while (!out.contains(mark.toUtf8())) {
             if (!m_shell.waitForReadyRead(30000)) {
                 ADD_FAILURE() << "the other program did not answer: "
                               << m_shell.readAllStandardError().toStdString();
@@ -52,12 +43,10 @@ public:
         }
         const QByteArray errors = m_shell.readAllStandardError();
         EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
-        return QString::fromUtf8(out.left(out.indexOf(m_mark.toUtf8()))).trimmed();
+        return QString::fromUtf8(out.left(out.indexOf(mark.toUtf8()))).trimmed();
     }
-    qint64 pid() const { return m_shell.processId(); }
 
 private:
     QProcess m_shell;
     int m_batches = 0;
-    QString m_mark;
 };

@@ -51,7 +51,7 @@
 // file it shows, the driver says so and waits until the test has made that file; then it cancels
 // the dialog with Escape, and the dialog it came from with it.
 //
-// With TALVORA_HOLD_CHECK_MS, the check of the whole school file (its quick check, run on a
+// With TALVORA_HOLD_CHECK_MS, the check of the whole school file (its integrity check, run on a
 // thread of its own) waits before it starts, as on a school whose file takes seconds to check:
 // until a second after the menu item was chosen, or in the "member" mode until the typing is
 // done; until it is interrupted; at most that many milliseconds.
@@ -140,9 +140,7 @@ bool isWholeFileCheck(void* statement)
     const char* sql = sqlOf ? sqlOf(statement) : nullptr;
     const bool offUiThread =
         QCoreApplication::instance() && QThread::currentThread() != qApp->thread();
-    return sql && offUiThread &&
-           (std::strcmp(sql, "PRAGMA quick_check") == 0 ||
-            std::strcmp(sql, "PRAGMA integrity_check") == 0);
+    return sql && offUiThread && std::strcmp(sql, "PRAGMA integrity_check") == 0;
 }
 
 void holdTheCheck(void* connection)

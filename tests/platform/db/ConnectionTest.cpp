@@ -80,9 +80,8 @@ TEST_F(ConnectionTest, OpensAgainFromConnectionStrings)
     EXPECT_EQ(byString.scalarNative(QStringLiteral("select count(*) from x")).toInt(), 0);
 }
 
-// Two processes write the file (the program and the scan server): WAL lets them take turns (the
-// waits for each other's locks are tried beside a real partner), and a commit survives a power
-// cut.
+// Two processes write the file (the program and the scan server): WAL and a busy timeout let
+// them take turns, and a commit survives a power cut.
 TEST_F(ConnectionTest, EveryConnectionWaitsForLocksAndSyncsFully)
 {
     Db::Connection second;
@@ -91,6 +90,7 @@ TEST_F(ConnectionTest, EveryConnectionWaitsForLocksAndSyncsFully)
         EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA journal_mode")).toString(),
                   QStringLiteral("wal"));
         EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+        EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
         EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA foreign_keys")).toInt(), 0);
         EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA temp_store")).toInt(), 2); // MEMORY
     }
