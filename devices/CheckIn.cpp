@@ -42,7 +42,7 @@ Result checkIn(const Scan& scan, const QString& classTime, const QDate& day, boo
     // Recorded is recorded: what the open windows are told after it cannot undo the check-in,
     // and a stored scan failed here would be recorded a second time on the next try.
     try {
-        actions.updateMemberArt(scan.subject, classTime);
+        actions.queueMember(scan.subject, classTime);
     } catch (const std::exception& e) {
         if (!recorded)
             throw;

@@ -57,19 +57,20 @@ CheckIn::Actions checkInActions()
             },
             [](const QString& member, const QString& classTime, int day, int month, int year) {
                 std::function<void()> readAccounts;
-                const bool recorded = Attendance::recordAttendance(member, classTime, day, month,
-                                                                   year, true, &readAccounts);
+                // The member's rating in the class's art is stored with the attendance: one
+                // wait for the disk.
+                const bool recorded = Attendance::recordAttendance(
+                    member, classTime, day, month, year, true, &readAccounts,
+                    CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
                 if (readAccounts)
                     AfterSave::refresh(lcDevices(),
                                        scanSaved(member, QStringLiteral("the accounts it charged")),
                                        readAccounts);
                 return recorded;
             },
-            [](const QString& member, const QString& classTime) {
-                // The member's rating in the class's art follows; the open lists hear of the
-                // member three seconds after the last change.
-                Members::studentUpdater().add(member, false, false,
-                                              CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
+            [](const QString& member, const QString&) {
+                // The open lists hear of the member three seconds after the last change.
+                Members::studentUpdater().add(member, false, false, QString());
             },
             [](const Scan& scan, const QString& why) {
                 const AfterSave::Told told =

@@ -2,9 +2,11 @@
 // that take scans first, timed scans on their own day, and the stored scans replayed.
 #include "devices/CheckIn.h"
 
+#include "billing/Financials.h"
 #include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
 #include "core/DatabaseFileWatch.h"
+#include "core/RatingHook.h"
 #include "core/WholeFileCheck.h"
 #include "devices/cTessory.h"
 #include "devices/commports.h"
@@ -18,12 +20,15 @@
 #include "platform/db/Transaction.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
+#include "schedule/Ratings.h"
 #include "tests/support/ContractSchoolTest.h"
 #include "tests/support/FailingStatements.h"
 #include "tests/support/FakeScanServer.h"
+#include "tests/support/flushes/FlushCounter.h"
 
 #include <QEventLoop>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <future>
 
@@ -67,7 +72,7 @@ protected:
                             .arg(day);
             return recordAnswer;
         };
-        actions.updateMemberArt = [this](const QString& member, const QString& classTime) {
+        actions.queueMember = [this](const QString& member, const QString& classTime) {
             queued << member + "@" + classTime;
         };
     }
@@ -338,8 +343,8 @@ TEST_F(CheckInTest, AStoredScanWhoseRecordingFailsStaysAndBlocksNothing)
 TEST_F(CheckInTest, ARecordedCheckInIsDoneWhateverTellingTheWindowsAfterItDoes)
 {
     const QString monday = classTime(1, 600);
-    actions.updateMemberArt = [](const QString&, const QString&) {
-        throw talvora::Error("The art of the class could not be read.");
+    actions.queueMember = [](const QString&, const QString&) {
+        throw talvora::Error("The open windows could not be told.");
     };
     struct Case
     {
@@ -422,11 +427,20 @@ TEST_F(CheckInWindowTest, AMemberScannedTwiceInAWindowAttendsOnceAndIsQueuedTwic
 }
 
 // A scan the background window records is saved whatever fails after its commit: each failure
-// of what follows it (the member's art read for the open windows) is told as the scan saved.
+// of what follows it (the account it charged read again by an open account window) is told as
+// the scan saved.
 TEST_F(CheckInWindowTest, AScanRecordedIsToldAsSavedWhenWhatFollowsItFails)
 {
     window(5, 1080, 15, 30);
     Clock::setFixed({Friday, QTime(17, 50)});
+    ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    db().execNative("INSERT INTO [item types] (db, k, name, frequency, [default sell], isstock) "
+                    "VALUES ('HQ', 'HQ.casual', 'Casual Lesson', 5, 15, 0)");
+    db().execNative("UPDATE ClassTimes SET extrafee = 'HQ.casual'");
+    Financials::setAccountReloader([this](const QString& account) {
+        db().scalarNative("SELECT total(amt) FROM ledger WHERE account = ?", {account});
+    });
+    const auto noAccountWindow = qScopeGuard([] { Financials::setAccountReloader({}); });
     const int afterCommit = failEachStatementAfterTheCommit(
         db(), dialogs(),
         {.reset = [&] { db().execNative("DELETE FROM Attendance"); },
@@ -438,6 +452,59 @@ TEST_F(CheckInWindowTest, AScanRecordedIsToldAsSavedWhenWhatFollowsItFails)
          .stored = [&] { return QString::number(attendances(ann)); },
          .eachUnreadTold = true});
     EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
+}
+
+// A door scan that moves the member's rung stores the attendance and the rung in one commit: the
+// desk waits for the disk at most twice (the log's start and the commit); and whichever
+// statement fails, both are stored or neither.
+TEST_F(CheckInWindowTest, AScanThatMovesTheRungIsStoredWholeInOneCommit)
+{
+    window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    db().execNative("INSERT INTO art (db, k, name, display, ratingdays) VALUES "
+                    "('HQ', 'HQ.karate', 'Karate', 1, 90)");
+    db().execNative("UPDATE ClassTimes SET points = 1");
+    db().execNative("INSERT INTO ratings (db, k, artk, name, points, font) VALUES "
+                    "('HQ', 'HQ.yellow', 'HQ.karate', 'Yellow', 1, 0)");
+    // The member broadcast recomputes a rating queued with it, as the program's does.
+    RatingHook::install([](const QString& art, const QString& member, bool notify) {
+        Attendance::updateMemberRatings(art, member, notify);
+    });
+    const auto rung = [&] {
+        return rows("SELECT ratingk FROM [student art] WHERE memberk = ?", {ann});
+    };
+    const auto scan = [&] {
+        server.sendLive("HQ.door", "", "1", ann, "card");
+        settle();
+    };
+
+    db().checkpointsApart(); // the log emptied, as between two members at the door
+    const int before = FlushCounter::onThisThread();
+    scan();
+    const int flushes = FlushCounter::onThisThread() - before;
+    EXPECT_GE(flushes, 1) << "stored on disk";
+    EXPECT_LE(flushes, 2);
+    EXPECT_EQ(attendances(ann), 1);
+    EXPECT_EQ(rung(), QStringList({"HQ.yellow"}));
+
+    int failures = 0;
+    for (int failing = 1; failing <= 200; ++failing) {
+        SCOPED_TRACE(failing);
+        db().execNative("DELETE FROM Attendance");
+        db().execNative("DELETE FROM [student art]");
+        dialogs().clear();
+        db().failStatement(failing);
+        scan();
+        const bool whole = failureNeverCame(db(), failing);
+        const bool stored = attendances(ann) == 1;
+        EXPECT_EQ(rung(), stored ? QStringList({"HQ.yellow"}) : QStringList());
+        if (whole) {
+            EXPECT_TRUE(stored);
+            break;
+        }
+        failures += stored ? 0 : 1;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(CheckInWindowTest, ClaimsAreToldToTheServerAndEndWithTheirOwner)
