@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/ValueText.h"
 
 #include <QRegularExpression>
@@ -154,7 +155,8 @@ QString artOfClassTime(Db::Connection& conn, const QString& classTime)
     return rs->eof() ? QString() : rs->textOr(QStringLiteral("art"), QString());
 }
 
-int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle, int* left)
+int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle, int* left,
+           const std::function<void()>& committed)
 {
     int stay = 0;
     static const QStringList Fields = {QStringLiteral("k"),       QStringLiteral("target"),
@@ -165,8 +167,7 @@ int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handl
                        "WHERE refused IS NULL ORDER BY stamp"));
     int deleted = 0;
     const auto remove = [&](qint64 rowid) {
-        deleted +=
-            int(conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid}));
+        return int(conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid}));
     };
     // Kept in the table for the desk to see, and never tried again.
     const auto setAside = [&](qint64 rowid, const QString& device, const QString& why) {
@@ -201,19 +202,26 @@ int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handl
                         rs->text(QStringLiteral("HASH")),
                         *time};
         try {
+            // The scan's attendance and the row's deletion: one commit, and one wait for the disk.
+            Db::Transaction transaction(conn);
             const Result result = handle(scan);
+            int gone = 0;
             if (result.outcome == Result::Done)
-                remove(rowid);
+                gone = remove(rowid);
             else if (result.outcome == Result::Refused)
                 setAside(rowid, device, result.reason);
-            else
-                ++stay;
+            transaction.commit();
+            deleted += gone;
+            stay += result.outcome == Result::Failed ? 1 : 0;
         } catch (const std::exception& e) {
             ++stay;
             qCWarning(lcDevices).noquote()
                 << QStringLiteral("A stored scan of device %1 stays for the next try: %2")
                        .arg(shown(device), QString::fromUtf8(e.what()));
+            continue;
         }
+        if (committed)
+            committed();
     }
     if (left)
         *left = stay;

@@ -75,9 +75,10 @@ QString artOfClassTime(Db::Connection& conn, const QString& classTime);
 // Handles the stored scans not set aside, oldest first, deleting each one handled. A row that
 // fails (answers Failed or throws) stays for the next run; a refused row, one with a missing
 // value and one whose stamp is no number, is set aside with its reason in `refused` and logged
-// once. Returns how many rows were deleted; `left`, when given, is set to how many stay for the
-// next try.
+// once. Each row is handled and deleted or set aside in one transaction, after which
+// `committed`, when given, is called (to tell the open windows what `handle` stored). Returns how
+// many rows were deleted; `left`, when given, is set to how many stay for the next try.
 int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle,
-           int* left = nullptr);
+           int* left = nullptr, const std::function<void()>& committed = {});
 
 } // namespace CheckIn

@@ -34,6 +34,9 @@
 #include <QHostInfo>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,13 +52,22 @@ AfterSave::Told scanSaved(const QString& member, const QString& unread)
             .then = QStringLiteral("Open the windows showing the member again to see it.")};
 }
 
-CheckIn::Actions checkInActions()
+// What a scan does from the background window. With `told`, what the open windows are to be told
+// of a scan recorded waits there for the caller, who runs it once the scan's transaction has
+// committed; without, they are told at once, the recording having committed itself.
+CheckIn::Actions checkInActions(std::vector<std::function<void()>>* told = nullptr)
 {
+    const auto tell = [told](std::function<void()> telling) {
+        if (told)
+            told->push_back(std::move(telling));
+        else
+            telling();
+    };
     return {[](const QString& device, const QString& type, const QString& subject,
                const QString& code) {
                 return commports::shared().dispatchScan(device, type, subject, code);
             },
-            [](const QString& member, const QString& classTime, int day, int month, int year) {
+            [tell](const QString& member, const QString& classTime, int day, int month, int year) {
                 std::function<void()> readAccounts;
                 // The member's rating in the class's art is stored with the attendance: one
                 // wait for the disk.
@@ -63,19 +75,24 @@ CheckIn::Actions checkInActions()
                     member, classTime, day, month, year, true, &readAccounts,
                     CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
                 if (readAccounts)
-                    AfterSave::refresh(lcDevices(),
-                                       scanSaved(member, QStringLiteral("the accounts it charged")),
-                                       readAccounts);
+                    tell([member, readAccounts] {
+                        AfterSave::refresh(
+                            lcDevices(),
+                            scanSaved(member, QStringLiteral("the accounts it charged")),
+                            readAccounts);
+                    });
                 return recorded;
             },
             [](const QString& member, const QString&) {
                 // The open lists hear of the member three seconds after the last change.
                 Members::studentUpdater().add(member, false, false, QString());
             },
-            [](const Scan& scan, const QString& why) {
-                const AfterSave::Told told =
-                    scanSaved(scan.subject, QStringLiteral("the open windows told of it"));
-                Dialogs::inform(told.title, AfterSave::text(told, why), Dialogs::Icon::Warning);
+            [tell](const Scan& scan, const QString& why) {
+                tell([scan, why] {
+                    const AfterSave::Told told =
+                        scanSaved(scan.subject, QStringLiteral("the open windows told of it"));
+                    Dialogs::inform(told.title, AfterSave::text(told, why), Dialogs::Icon::Warning);
+                });
             }};
 }
 
@@ -359,13 +376,19 @@ void frmback::timerreconnect_Timer()
         int left = 0;
         const bool read =
             EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [&left] {
+                std::vector<std::function<void()>> told;
                 CheckIn::replay(
                     DBCalls::gConn(),
-                    [](const Scan& scan) {
+                    [&told](const Scan& scan) {
                         // A stored scan is recorded now, so it never waits in the list.
-                        return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+                        told.clear();
+                        return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions(&told));
                     },
-                    &left);
+                    &left,
+                    [&told] {
+                        for (const std::function<void()>& tell : std::exchange(told, {}))
+                            tell();
+                    });
             });
         // Read again only when told the file changed, or while a row stays for the next try.
         m_storedScansWanted = !read || left > 0;

@@ -454,12 +454,13 @@ TEST_F(CheckInWindowTest, AScanRecordedIsToldAsSavedWhenWhatFollowsItFails)
     EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
-// A door scan that moves the member's rung stores the attendance and the rung in one commit: the
-// desk waits for the disk at most twice (the log's start and the commit); and whichever
-// statement fails, both are stored or neither.
+// A door scan that moves the member's rung stores the attendance and the rung in one commit, and
+// so does a scan the server stored, with the deletion of its row: the desk waits for the disk at
+// most twice (the log's start and the commit). Whichever statement fails, all of it is stored or
+// none, and a stored scan none of which is stored stays for the next try.
 TEST_F(CheckInWindowTest, AScanThatMovesTheRungIsStoredWholeInOneCommit)
 {
-    window(5, 1080, 15, 30);
+    const QString evening = window(5, 1080, 15, 30);
     Clock::setFixed({Friday, QTime(17, 50)});
     db().execNative("INSERT INTO art (db, k, name, display, ratingdays) VALUES "
                     "('HQ', 'HQ.karate', 'Karate', 1, 90)");
@@ -473,38 +474,88 @@ TEST_F(CheckInWindowTest, AScanThatMovesTheRungIsStoredWholeInOneCommit)
     const auto rung = [&] {
         return rows("SELECT ratingk FROM [student art] WHERE memberk = ?", {ann});
     };
-    const auto scan = [&] {
-        server.sendLive("HQ.door", "", "1", ann, "card");
-        settle();
+    const auto storedScans = [&] {
+        return db().scalarNative("SELECT count(*) FROM scanned").toInt();
     };
+    const struct
+    {
+        const char* scan;
+        std::function<void()> store; // before the scan is read: a stored scan's row
+        std::function<void()> read;
+    } cases[] = {
+        {"a scan at the door", [] {},
+         [&] {
+             server.sendLive("HQ.door", "", "1", ann, "card");
+             settle();
+         }},
+        {"a scan the server stored",
+         [&] { storeScan(Db::toSerial(Friday, QTime(17, 50)), "1", evening, ann); },
+         [&] { back->timerreconnect_Timer(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scan);
+        const auto reset = [&] {
+            db().execNative("DELETE FROM Attendance");
+            db().execNative("DELETE FROM [student art]");
+            db().execNative("DELETE FROM scanned");
+            c.store();
+            dialogs().clear();
+        };
+        reset();
+        db().checkpointsApart(); // the log emptied, as between two members at the door
+        const int before = FlushCounter::onThisThread();
+        c.read();
+        const int flushes = FlushCounter::onThisThread() - before;
+        EXPECT_GE(flushes, 1) << "stored on disk";
+        EXPECT_LE(flushes, 2);
+        EXPECT_EQ(attendances(ann), 1);
+        EXPECT_EQ(rung(), QStringList({"HQ.yellow"}));
+        EXPECT_EQ(storedScans(), 0);
 
-    db().checkpointsApart(); // the log emptied, as between two members at the door
-    const int before = FlushCounter::onThisThread();
-    scan();
-    const int flushes = FlushCounter::onThisThread() - before;
-    EXPECT_GE(flushes, 1) << "stored on disk";
-    EXPECT_LE(flushes, 2);
-    EXPECT_EQ(attendances(ann), 1);
-    EXPECT_EQ(rung(), QStringList({"HQ.yellow"}));
-
-    int failures = 0;
-    for (int failing = 1; failing <= 200; ++failing) {
-        SCOPED_TRACE(failing);
-        db().execNative("DELETE FROM Attendance");
-        db().execNative("DELETE FROM [student art]");
-        dialogs().clear();
-        db().failStatement(failing);
-        scan();
-        const bool whole = failureNeverCame(db(), failing);
-        const bool stored = attendances(ann) == 1;
-        EXPECT_EQ(rung(), stored ? QStringList({"HQ.yellow"}) : QStringList());
-        if (whole) {
-            EXPECT_TRUE(stored);
-            break;
+        int failures = 0;
+        for (int failing = 1; failing <= 200; ++failing) {
+            SCOPED_TRACE(failing);
+            reset();
+            const int stored = storedScans();
+            db().failStatement(failing);
+            c.read();
+            const bool whole = failureNeverCame(db(), failing);
+            const bool recorded = attendances(ann) == 1;
+            EXPECT_EQ(rung(), recorded ? QStringList({"HQ.yellow"}) : QStringList());
+            EXPECT_EQ(storedScans(), recorded ? 0 : stored);
+            if (whole) {
+                EXPECT_TRUE(recorded);
+                break;
+            }
+            failures += recorded ? 0 : 1;
         }
-        failures += stored ? 0 : 1;
+        EXPECT_GT(failures, 0);
     }
-    EXPECT_GT(failures, 0);
+}
+
+// The open account windows read what a scan charged once it is stored, a scan the server stored
+// as well: after the transaction that records it and deletes its row has committed.
+TEST_F(CheckInWindowTest, TheAccountsAScanChargedAreReadOnceItIsStored)
+{
+    const QString evening = window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    db().execNative("INSERT INTO [item types] (db, k, name, frequency, [default sell], isstock) "
+                    "VALUES ('HQ', 'HQ.casual', 'Casual Lesson', 5, 15, 0)");
+    db().execNative("UPDATE ClassTimes SET extrafee = 'HQ.casual'");
+    QStringList read;
+    Financials::setAccountReloader([&](const QString&) {
+        read << QStringLiteral("transaction open %1, scans stored %2")
+                    .arg(db().inTransaction())
+                    .arg(db().scalarNative("SELECT count(*) FROM scanned").toInt());
+    });
+    const auto noAccountWindow = qScopeGuard([] { Financials::setAccountReloader({}); });
+    storeScan(Db::toSerial(Friday, QTime(17, 50)), "1", evening, ann);
+    back->timerreconnect_Timer();
+    ASSERT_EQ(attendances(ann), 1);
+    ASSERT_FALSE(read.isEmpty());
+    for (const QString& reading : read)
+        EXPECT_EQ(reading, QStringLiteral("transaction open 0, scans stored 0"));
 }
 
 TEST_F(CheckInWindowTest, ClaimsAreToldToTheServerAndEndWithTheirOwner)
