@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/ValueText.h"
 
 #include <QRegularExpression>
@@ -42,7 +43,7 @@ Result checkIn(const Scan& scan, const QString& classTime, const QDate& day, boo
     // Recorded is recorded: what the open windows are told after it cannot undo the check-in,
     // and a stored scan failed here would be recorded a second time on the next try.
     try {
-        actions.updateMemberArt(scan.subject, classTime);
+        actions.queueMember(scan.subject, classTime);
     } catch (const std::exception& e) {
         if (!recorded)
             throw;
@@ -165,7 +166,8 @@ QList<qint64> storedScans(Db::Connection& conn)
 }
 
 Replayed replayOne(Db::Connection& conn, qint64 rowid,
-                   const std::function<Result(const Scan&)>& handle)
+                   const std::function<Result(const Scan&)>& handle,
+                   const std::function<void()>& committed)
 {
     static const QStringList Fields = {QStringLiteral("k"),       QStringLiteral("target"),
                                        QStringLiteral("theType"), QStringLiteral("s"),
@@ -205,28 +207,36 @@ Replayed replayOne(Db::Connection& conn, qint64 rowid,
                     rs->text(QStringLiteral("HASH")),
                     *time};
     rs.reset();
+    Replayed done = Replayed::Stays;
     try {
+        // The scan's attendance and the row's deletion: one commit, and one wait for the disk.
+        Db::Transaction transaction(conn);
         const Result result = handle(scan);
-        if (result.outcome == Result::Refused)
-            return setAside(result.reason);
-        if (result.outcome == Result::Failed)
-            return Replayed::Stays;
-        conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid});
-        return Replayed::Deleted;
+        if (result.outcome == Result::Done) {
+            conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid});
+            done = Replayed::Deleted;
+        } else if (result.outcome == Result::Refused) {
+            done = setAside(result.reason);
+        }
+        transaction.commit();
     } catch (const std::exception& e) {
         qCWarning(lcDevices).noquote()
             << QStringLiteral("A stored scan of device %1 stays for the next try: %2")
                    .arg(shown(device), QString::fromUtf8(e.what()));
         return Replayed::Stays;
     }
+    if (committed)
+        committed();
+    return done;
 }
 
-int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle, int* left)
+int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle, int* left,
+           const std::function<void()>& committed)
 {
     int deleted = 0;
     int stay = 0;
     for (const qint64 rowid : storedScans(conn)) {
-        const Replayed done = replayOne(conn, rowid, handle);
+        const Replayed done = replayOne(conn, rowid, handle, committed);
         deleted += done == Replayed::Deleted;
         stay += done == Replayed::Stays;
     }

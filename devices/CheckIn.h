@@ -1,8 +1,8 @@
 // What a scan does. A live scan goes to the window that claimed its device first; an unclaimed
 // member scan checks the member in to the first scan window of the device that holds the minute
 // and whose class occurs today. A timed or stored scan checks in only a member scan that names
-// its class time, on the day of its own time. Every check-in attempt queues the member in the
-// class's art. Keys from a scan are only ever bound into SQL.
+// its class time, on the day of its own time. Every check-in attempt queues the member for the
+// open windows. Keys from a scan are only ever bound into SQL.
 //
 // A scan server is believed only so far: a member scan is checked before anything is written.
 // Its member key must have the form of a record key and belong to a member; a timed scan's class
@@ -34,12 +34,13 @@ struct Actions
     std::function<bool(const QString& device, const QString& type, const QString& subject,
                        const QString& code)>
         dispatch;
-    // Records the member at the class time on the day; false when it could not.
+    // Records the member at the class time on the day, with the member's rating in the class's
+    // art; false when it could not.
     std::function<bool(const QString& member, const QString& classTime, int day, int month,
                        int year)>
         record;
-    // Queues the member for the open windows, in the art of the class time.
-    std::function<void(const QString& member, const QString& classTime)> updateMemberArt;
+    // Queues the member checked in at the class time for the open windows.
+    std::function<void(const QString& member, const QString& classTime)> queueMember;
     // Tells that the scan's attendance was saved, but the open windows could not be told of it
     // (`why`); the failure is logged already.
     std::function<void(const Scan& scan, const QString& why)> savedButUntold = {};
@@ -84,14 +85,16 @@ enum class Replayed
 };
 // Handles the stored scan in row `rowid`, as replay() handles each.
 Replayed replayOne(Db::Connection& conn, qint64 rowid,
-                   const std::function<Result(const Scan&)>& handle);
+                   const std::function<Result(const Scan&)>& handle,
+                   const std::function<void()>& committed = {});
 
 // Handles the stored scans not set aside, oldest first, deleting each one handled. A row that
 // fails (answers Failed or throws) stays for the next run; a refused row, one with a missing
 // value and one whose stamp is no number, is set aside with its reason in `refused` and logged
-// once. Returns how many rows were deleted; `left`, when given, is set to how many stay for the
-// next try.
+// once. Each row is handled and deleted or set aside in one transaction, after which
+// `committed`, when given, is called (to tell the open windows what `handle` stored). Returns how
+// many rows were deleted; `left`, when given, is set to how many stay for the next try.
 int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle,
-           int* left = nullptr);
+           int* left = nullptr, const std::function<void()>& committed = {});
 
 } // namespace CheckIn

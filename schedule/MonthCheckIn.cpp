@@ -6,7 +6,9 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "schedule/RecordAttendance.h"
+#include "schedule/RemoveAttendance.h"
 
 #include <QStringList>
 
@@ -45,15 +47,39 @@ TypedMember findTypedMember(const QString& text)
     return found;
 }
 
-bool tickLesson(const QString& member, const QString& classTime, const QDate& lesson)
+TickedLesson tickLesson(const QString& member, const QString& classTime, const QDate& lesson,
+                        const QString& art)
 {
     if (!lesson.isValid())
         throw talvora::Error(QStringLiteral("The lesson has no valid date."));
     Billing::cLedgerBlock ledger;
-    const bool added = recordLesson(member, classTime, lesson, true, ledger);
+    TickedLesson ticked;
+    {
+        // One commit, and so one wait for the disk: the rating moves with the lesson or not at
+        // all.
+        Db::Transaction transaction(DBCalls::gConn());
+        ticked.added = recordLesson(member, classTime, lesson, true, ledger);
+        ticked.rungs = writeMemberRatings(art, member);
+        transaction.commit();
+    }
     // The account windows see the charges only once they are committed.
     reloadAccountsAfter(ledger, QStringLiteral("a tick on the month grid"));
-    return added;
+    return ticked;
+}
+
+TickedLesson untickLesson(const QString& member, const QString& classTime, const QDate& lesson,
+                          const QString& art)
+{
+    Billing::cLedgerBlock ledger;
+    TickedLesson unticked;
+    {
+        Db::Transaction transaction(DBCalls::gConn());
+        unticked.paidKept = takeBackLesson(member, classTime, lesson, ledger);
+        unticked.rungs = writeMemberRatings(art, member);
+        transaction.commit();
+    }
+    reloadAccountsAfter(ledger, QStringLiteral("an attendance was taken back"));
+    return unticked;
 }
 
 } // namespace Attendance

@@ -93,17 +93,21 @@ bool uncancelLesson(const QString& cancellationKey)
                                     {cancellationKey}) > 0;
 }
 
-std::function<void()> recordMembers(const QStringList& members, const QString& classTime,
-                                    const QDate& day)
+RecordedMembers recordMembers(const QStringList& members, const QString& classTime,
+                              const QDate& day, const QString& art)
 {
     auto ledger = std::make_shared<Billing::cLedgerBlock>();
+    RecordedMembers recorded;
     {
         Db::Transaction transaction(DBCalls::gConn());
-        for (const QString& member : members)
+        for (const QString& member : members) {
             recordLesson(member, classTime, day, true, *ledger);
+            recorded.rungs.emplace_back(member, writeMemberRatings(art, member));
+        }
         transaction.commit();
     }
-    return [ledger] { ledger->reloadaccounts(); };
+    recorded.readAccounts = [ledger] { ledger->reloadaccounts(); };
+    return recorded;
 }
 
 } // namespace Attendance

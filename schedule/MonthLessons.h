@@ -3,11 +3,14 @@
 // group of members dropped on one lesson.
 #pragma once
 
+#include "schedule/Ratings.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace Attendance {
 
@@ -46,11 +49,19 @@ CancelledLesson cancelLesson(const QString& classTime, const QDate& day, const Q
 // The lesson runs again: its cancellation is deleted. False when it was gone already.
 bool uncancelLesson(const QString& cancellationKey);
 
-// Records each member at the class time's lesson of the day with its charges, all in one
-// transaction: a failure leaves none of them recorded and reaches the caller. Returns the reading
-// of the accounts charged, for the caller to run once it is saved and to tell the user when that
-// fails.
-[[nodiscard]] std::function<void()> recordMembers(const QStringList& members,
-                                                  const QString& classTime, const QDate& day);
+struct RecordedMembers
+{
+    // The reading of the accounts charged, for the caller to run once it is saved and to tell
+    // the user when that fails.
+    std::function<void()> readAccounts;
+    // Each member's rungs as written, for the member lists.
+    QList<std::pair<QString, RatingsReached>> rungs;
+};
+
+// Records each member at the class time's lesson of the day with its charges and the member's
+// rating in the art, all in one transaction: a failure leaves none of them recorded and reaches
+// the caller.
+[[nodiscard]] RecordedMembers recordMembers(const QStringList& members, const QString& classTime,
+                                            const QDate& day, const QString& art);
 
 } // namespace Attendance

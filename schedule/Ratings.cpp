@@ -195,34 +195,69 @@ bool sameRating(const QVariant& stored, const QVariant& wanted)
     return stored.toString() == wanted.toString();
 }
 
+// The arts "all" stands for.
+struct NamedArt
+{
+    QString k;
+    QString name;
+};
+QList<NamedArt> liveArts()
+{
+    return artsWhere<NamedArt>(QStringLiteral("deleted IS NULL"));
+}
+
+bool everyArt(const QString& art)
+{
+    return art.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
+}
+
+RatingReached rated(const QString& art, const QString& member)
+{
+    const std::optional<Rung> reached = rateMember(art, member);
+    return {art, reached ? reached->name : QString(), reached ? reached->font : 0};
+}
+
 } // namespace
 
 void updateMemberRatings(const QString& art, const QString& member, bool notify,
                          RatingProgress* progress, const RatingShown& shown)
 {
     const auto rate = [&](const QString& artKey) {
-        const std::optional<Rung> reached = rateMember(artKey, member);
-        if (notify && shown)
-            shown(member, artKey, reached ? reached->name : QString(), reached ? reached->font : 0);
+        const RatingReached reached = rated(artKey, member);
+        if (notify)
+            tellRatings(member, {reached}, shown);
     };
-    if (art.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0) {
+    if (!everyArt(art)) {
         rate(art);
         return;
     }
-    struct Art
-    {
-        QString k;
-        QString name;
-    };
-    const QList<Art> arts = artsWhere<Art>(QStringLiteral("deleted IS NULL"));
+    const QList<NamedArt> arts = liveArts();
     ProgressShown shownProgress(progress, updatingText());
-    for (const Art& a : arts) {
+    for (const NamedArt& a : arts) {
         if (progress) {
             progress->setRange(4);
             progress->message(artMessage(a.name));
         }
         rate(a.k);
     }
+}
+
+RatingsReached writeMemberRatings(const QString& art, const QString& member)
+{
+    if (!everyArt(art))
+        return {rated(art, member)};
+    RatingsReached reached;
+    for (const NamedArt& a : liveArts())
+        reached << rated(a.k, member);
+    return reached;
+}
+
+void tellRatings(const QString& member, const RatingsReached& reached, const RatingShown& shown)
+{
+    if (!shown)
+        return;
+    for (const RatingReached& r : reached)
+        shown(member, r.art, r.rung, r.font);
 }
 
 void updateArtRatings(const QString& art, bool stepProgress, RatingProgress* progress)

@@ -28,6 +28,21 @@ using RatingShown = std::function<void(const QString& member, const QString& art
 void updateMemberRatings(const QString& art, const QString& member, bool notify,
                          RatingProgress* progress = nullptr, const RatingShown& shown = {});
 
+// A member's rung in an art as a rating left it: its name and colour, "" and 0 for none.
+struct RatingReached
+{
+    QString art;
+    QString rung;
+    qint32 font = 0;
+};
+using RatingsReached = QList<RatingReached>;
+
+// The member's rating in the art (in every art not deleted for "all") written inside the
+// caller's transaction, so that it is stored with the attendance that moved it or not at all.
+// What it returns is told (tellRatings) once that transaction has committed.
+RatingsReached writeMemberRatings(const QString& art, const QString& member);
+void tellRatings(const QString& member, const RatingsReached& reached, const RatingShown& shown);
+
 // Every member's rating in the art, in one transaction, from one query of all members' points;
 // with stepProgress the progress bar advances by one per rung. Errors pass on, the art rolled
 // back. With art "all", the daily run to its end under a progress window.

@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
+#include "schedule/Ratings.h"
 
 #include <memory>
 
@@ -39,7 +40,7 @@ bool recordLesson(const QString& member, const QString& classTime, const QDate& 
 }
 
 bool recordAttendance(const QString& member, const QString& classTime, int day, int month, int year,
-                      bool raiseCharges, std::function<void()>* readAfter)
+                      bool raiseCharges, std::function<void()>* readAfter, const QString& ratedArt)
 {
     const QDate lesson(year, month, day);
     auto ledger = std::make_shared<Billing::cLedgerBlock>();
@@ -47,7 +48,13 @@ bool recordAttendance(const QString& member, const QString& classTime, int day, 
         if (!lesson.isValid())
             throw talvora::Error(
                 QStringLiteral("%1-%2-%3 is not a date").arg(year).arg(month).arg(day));
-        if (!recordLesson(member, classTime, lesson, raiseCharges, *ledger))
+        // One commit, and so one wait for the disk, for the lesson and the rating it moves.
+        Db::Transaction transaction(DBCalls::gConn());
+        const bool added = recordLesson(member, classTime, lesson, raiseCharges, *ledger);
+        if (!ratedArt.isEmpty())
+            writeMemberRatings(ratedArt, member);
+        transaction.commit();
+        if (!added)
             return true;
     } catch (const talvora::Error& e) {
         qCWarning(lcErrors).noquote()

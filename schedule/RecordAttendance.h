@@ -18,9 +18,11 @@ namespace Attendance {
 // or the database refused a step, in which case nothing of the call is left and the reason is
 // logged. Keys are bound, whoever supplied them. The account windows then read the accounts
 // charged; with `readAfter` that reading is left to the caller (set to it, to run once it is
-// saved and to tell the user when that fails), else a failure of it is logged.
+// saved and to tell the user when that fails), else a failure of it is logged. With `ratedArt`
+// the member's rating in that art is written in the same transaction, told to no window.
 bool recordAttendance(const QString& member, const QString& classTime, int day, int month, int year,
-                      bool raiseCharges, std::function<void()>* readAfter = nullptr);
+                      bool raiseCharges, std::function<void()>* readAfter = nullptr,
+                      const QString& ratedArt = {});
 
 // recordAttendance's work in its own transaction (a savepoint within the caller's), the
 // charges booked on the caller's ledger block. True when the attendance is new, false when it

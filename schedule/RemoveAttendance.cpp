@@ -45,8 +45,16 @@ std::unique_ptr<Db::Recordset> chargesOfLesson(const QString& member, const QStr
 
 QStringList removeAttendance(const QString& member, const QString& classTime, const QDate& lesson)
 {
-    Db::Connection& conn = DBCalls::gConn();
     Billing::cLedgerBlock ledger;
+    const QStringList kept = takeBackLesson(member, classTime, lesson, ledger);
+    reloadAccountsAfter(ledger, QStringLiteral("an attendance was taken back"));
+    return kept;
+}
+
+QStringList takeBackLesson(const QString& member, const QString& classTime, const QDate& lesson,
+                           Billing::cLedgerBlock& ledger)
+{
+    Db::Connection& conn = DBCalls::gConn();
     QStringList kept;
     {
         Db::Transaction transaction(conn);
@@ -84,7 +92,6 @@ QStringList removeAttendance(const QString& member, const QString& classTime, co
         ledger.post();
         transaction.commit();
     }
-    reloadAccountsAfter(ledger, QStringLiteral("an attendance was taken back"));
     return kept;
 }
 

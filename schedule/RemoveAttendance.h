@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Billing {
+class cLedgerBlock;
+}
+
 namespace Attendance {
 
 // Deletes the member's attendance at the class time's lesson of that day and the days out of
@@ -15,5 +19,10 @@ namespace Attendance {
 // leaves everything as it was and reaches the caller. Returns the descriptions of the charges
 // kept because they are paid.
 QStringList removeAttendance(const QString& member, const QString& classTime, const QDate& lesson);
+
+// removeAttendance's work in its own transaction (a savepoint within the caller's), the charges
+// booked back on the caller's ledger block, whose accounts the caller reloads once committed.
+QStringList takeBackLesson(const QString& member, const QString& classTime, const QDate& lesson,
+                           Billing::cLedgerBlock& ledger);
 
 } // namespace Attendance

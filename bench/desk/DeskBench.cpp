@@ -21,12 +21,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -50,8 +55,7 @@ constexpr int kFirstRowY = 87;
 constexpr int kBrowserNameX = 200;
 constexpr int kLocationComboX = 145;
 constexpr int kLocationComboY = 38;
-constexpr int kLessonX = 624;        // the fifth lesson of the month window, as laid out
-constexpr int kBrowserActiveX = 459; // the browser's Active box, as laid out
+constexpr int kLessonX = 624; // the fifth lesson of the month window, as laid out
 
 // Runs xdotool with `arguments`; false when it failed.
 bool xdotool(const QStringList& arguments)
@@ -70,6 +74,13 @@ bool clickIn(std::uint32_t window, int x, int y, int clicks = 1)
                     QString::number(x), QString::number(y), QStringLiteral("click"),
                     QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
                     QStringLiteral("40"), QStringLiteral("1")});
+}
+
+// A click at a point of the screen.
+bool clickAt(const QPoint& point)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()),
+                    QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // A key pressed as typed, into the window that has the focus.
@@ -110,6 +121,8 @@ public:
     const ProgramUser user;
     QTcpServer scanServer;
     QStringList scanMembers; // active members of the location, read in turn
+    QString location;        // the largest, the saved windows'
+    QString monthClass;      // the month window's class
 
 private:
     explicit DeskUser(int members) : user(OpeningSchools::chainSchool(members).file)
@@ -119,7 +132,17 @@ private:
         scanServer.listen(QHostAddress::LocalHost, 0);
         Db::Connection conn;
         conn.open(user.schoolFile(), false);
-        const QString location = Busiest::location(conn);
+        location = Busiest::location(conn);
+        monthClass = Busiest::classOf(conn, location, keys.arts.value(0));
+        // Every art's ratings count the lessons from the first of this month on (the month the
+        // month window shows), and a lesson is worth the first rung: a tick there moves a member
+        // up a rung (the school's lessons end before), and a scan today as well.
+        const QDate today = QDate::currentDate();
+        conn.execNative(QStringLiteral("UPDATE art SET ratingdays = ?"),
+                        {QDate(today.year(), today.month(), 1).daysTo(today)});
+        conn.execNative(QStringLiteral("UPDATE ClassTimes SET points = (SELECT min(points) FROM "
+                                       "ratings r WHERE r.artk = (SELECT art FROM Classes c "
+                                       "WHERE c.k = ClassTimes.class) AND r.deleted IS NULL)"));
         ClassFeeFamily::giveLocation(conn, keys, location);
         conn.execNative(QStringLiteral("INSERT INTO inputdevices (db, k, name, enabled, "
                                        "tcpserver, tcpport) VALUES (?, ?, 'Door', 1, "
@@ -138,6 +161,112 @@ private:
     }
 };
 
+// Where a list of the program shows its columns and rows on the screen, as its view lays them
+// out (told by DeskLook, loaded into the program).
+struct LookedList
+{
+    struct Column
+    {
+        QString caption;
+        int x = 0;
+        int width = 0;
+    };
+    struct Row
+    {
+        int y = 0;
+        int height = 0;
+        QStringList texts;
+        QList<int> checks; // Qt::CheckState, -1 for a cell without a box
+    };
+    QList<Column> columns;
+    QList<Row> rows;
+
+    // The first column whose caption starts with `caption`; -1 when none is shown.
+    int column(const QString& caption) const
+    {
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns.at(c).caption.startsWith(caption))
+                return c;
+        }
+        return -1;
+    }
+    // The middle of the cell, on the screen.
+    QPoint cell(int row, int column) const
+    {
+        return {columns.at(column).x + columns.at(column).width / 2,
+                rows.at(row).y + rows.at(row).height / 2};
+    }
+};
+
+// The list of the program's window whose title holds `title`, from a DeskLook line.
+std::optional<LookedList> listIn(const QByteArray& look, const QString& title)
+{
+    const qsizetype json = look.indexOf('{');
+    if (json < 0)
+        return std::nullopt;
+    const QJsonArray views =
+        QJsonDocument::fromJson(look.mid(json)).object().value(QStringLiteral("views")).toArray();
+    for (const QJsonValue& v : views) {
+        const QJsonObject view = v.toObject();
+        if (!view.value(QStringLiteral("title")).toString().contains(title))
+            continue;
+        LookedList list;
+        for (const QJsonValue& c : view.value(QStringLiteral("columns")).toArray())
+            list.columns << LookedList::Column{c[QStringLiteral("caption")].toString(),
+                                               c[QStringLiteral("x")].toInt(),
+                                               c[QStringLiteral("width")].toInt()};
+        for (const QJsonValue& r : view.value(QStringLiteral("rows")).toArray()) {
+            LookedList::Row row{
+                r[QStringLiteral("y")].toInt(), r[QStringLiteral("height")].toInt(), {}, {}};
+            for (const QJsonValue& cell : r[QStringLiteral("cells")].toArray()) {
+                row.texts << cell[QStringLiteral("text")].toString();
+                row.checks << cell[QStringLiteral("check")].toInt();
+            }
+            list.rows << row;
+        }
+        return list;
+    }
+    return std::nullopt;
+}
+
+// What the desk's school holds that a tick, an untick or a scan changes, read on a connection
+// of the benchmark's own.
+struct Stored
+{
+    qint64 monthLessons = 0; // attendances at the month window's class on `lesson`
+    QString rungs;           // of `member`, in every art
+    qint64 active = 0;       // active members of the location
+    qint64 scannedToday = 0; // attendances today
+
+    static Stored read(const DeskUser& desk, const QDate& lesson = {}, const QString& member = {})
+    {
+        Db::Connection conn;
+        conn.openToLook(desk.user.schoolFile());
+        Stored stored;
+        stored.monthLessons =
+            conn.scalarNative(QStringLiteral("SELECT count(*) FROM Attendance a JOIN ClassTimes "
+                                             "ct ON ct.k = a.class WHERE ct.class = ? AND "
+                                             "a.[when] = ?"),
+                              {desk.monthClass, lesson})
+                .toLongLong();
+        stored.rungs = conn.scalarNative(QStringLiteral("SELECT group_concat(artk || ':' || "
+                                                        "ifnull(ratingk, ''), ' ') FROM (SELECT "
+                                                        "* FROM [student art] WHERE memberk = ? "
+                                                        "ORDER BY artk)"),
+                                         {member})
+                           .toString();
+        stored.active = conn.scalarNative(QStringLiteral("SELECT count(*) FROM Members WHERE "
+                                                         "dojang = ? AND active <> 0"),
+                                          {desk.location})
+                            .toLongLong();
+        stored.scannedToday =
+            conn.scalarNative(QStringLiteral("SELECT count(*) FROM Attendance WHERE [when] = ?"),
+                              {QDate::currentDate()})
+                .toLongLong();
+        return stored;
+    }
+};
+
 // The program started on the desk user's school on this display, with its saved windows shown
 // and filled and the tip of the day put away; its browser and month window found.
 class Desk
@@ -146,10 +275,12 @@ public:
     // `flushMs`: every flush of the program's takes that much longer, as on a slow disk.
     // `flushLog`: a file that gets a line of the thread's id and name at each of the program's
     // flushes.
-    Desk(DeskUser& desk, DeskPing& ping, int flushMs = 0, const QString& flushLog = {})
-        : m_run(environmentAfterLinksGone(desk, flushMs, flushLog))
+    // `look`: DeskLook loaded, so that look() tells where the lists are.
+    Desk(DeskUser& desk, DeskPing& ping, int flushMs = 0, const QString& flushLog = {},
+         bool look = false)
+        : m_run(environmentAfterLinksGone(desk, flushMs, flushLog, look))
     {
-        if (!m_run.waitFor(kFilled)) {
+        if (!m_run.waitFor(kFilled) || (look && !m_run.waitFor(kLookReady))) {
             m_error = m_run.failure(kFilled);
             return;
         }
@@ -174,6 +305,15 @@ public:
     const std::string& error() const { return m_error; }
     qint64 pid() const { return m_run.pid(); }
 
+    // The program's lists as they are on the screen now: DeskLook's next line.
+    std::optional<QByteArray> look()
+    {
+        ++m_looks;
+        if (::kill(pid_t(pid()), SIGUSR1) != 0)
+            return std::nullopt;
+        return m_run.waitForLine(QStringLiteral("desk look %1:").arg(m_looks).toLatin1());
+    }
+
     std::uint32_t browser = 0;
     std::uint32_t month = 0;
     std::unique_ptr<QTcpSocket> scanPeer;
@@ -181,25 +321,31 @@ public:
 private:
     // The links of programs run before are dropped, so that the next one taken is this run's.
     static QProcessEnvironment environmentAfterLinksGone(DeskUser& desk, int flushMs,
-                                                         const QString& flushLog)
+                                                         const QString& flushLog, bool look)
     {
         QCoreApplication::processEvents();
         while (QTcpSocket* old = desk.scanServer.nextPendingConnection())
             delete old;
         QProcessEnvironment env = desk.user.environment(nullptr, true);
-        if (flushMs > 0) {
-            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_FLUSH_COUNTER));
+        QStringList preload;
+        if (flushMs > 0 || !flushLog.isEmpty())
+            preload << QStringLiteral(TALVORA_FLUSH_COUNTER);
+        if (flushMs > 0)
             env.insert(QStringLiteral("TALVORA_FLUSH_DELAY_MS"), QString::number(flushMs));
-        }
-        if (!flushLog.isEmpty()) {
-            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_FLUSH_COUNTER));
+        if (!flushLog.isEmpty())
             env.insert(QStringLiteral("TALVORA_FLUSH_LOG"), flushLog);
-        }
+        if (look)
+            preload << QStringLiteral(TALVORA_DESK_LOOK);
+        if (!preload.isEmpty())
+            env.insert(QStringLiteral("LD_PRELOAD"), preload.join(QLatin1Char(' ')));
         return env;
     }
 
+    static constexpr char kLookReady[] = "desk look: ready";
+
     ProgramRun m_run;
     std::string m_error;
+    int m_looks = 0;
 };
 
 // The median and the longest of the iterations' times, as counters.
@@ -404,30 +550,6 @@ void BM_DeskTick(benchmark::State& state)
     });
 }
 
-// The tick on a disk whose every flush takes 100 ms longer: each save waits at least 200 ms for
-// it, and the desk is to answer meanwhile.
-void BM_DeskTickOnASlowDisk(benchmark::State& state)
-{
-    constexpr int kFlushMs = 100;
-    timeActions(
-        state,
-        [](DeskUser&, Desk& desk, DeskPing& ping, int turn) {
-            // The tip of the day put away at the start is written to the settings file with
-            // its own flushes: not a save, and not timed here.
-            if (turn == 0)
-                runEventsFor(3000ms);
-            const auto tick = pingedWhile(ping, desk.month, 1500ms, [&] {
-                return clickIn(desk.month, kLessonX, kFirstRowY);
-            });
-            const auto untick = pingedWhile(ping, desk.month, 1500ms, [&] {
-                return clickIn(desk.month, kLessonX, kFirstRowY);
-            });
-            return untick ? tick : std::nullopt;
-        },
-        kFlushMs);
-    state.counters["flush_ms"] = kFlushMs;
-}
-
 // A card read of another member of the location each time, checked in at the day's lesson with
 // its charges, until the browser has shown the member's row again.
 void BM_DeskScan(benchmark::State& state)
@@ -478,15 +600,98 @@ SaveFlushes flushesSince(const QString& log, qint64 pid, qint64& from)
     return flushes;
 }
 
-// A tick at a lesson of the month window's first member and one in the Active box of the
-// browser's first row, each taken back, in a program started anew at each iteration, so that the
-// first is the session's first tick: each save's flushes by thread, from the flush counter
-// preloaded with its log. Counters: the most any save of a kind waited for on the commit's thread
-// (`month_commit`, `browser_commit`), the session's first tick's (`first_commit`), the most on the
-// windows' thread (`windows`), on the log copy's (`copy`), and elsewhere (`other`); and the commit
-// thread's flushes during the start, the day's run's saves (`start_commit`), waited for first.
+// The start's saves (the day's run) and the tip put away, written to the settings file, end
+// first: until no flush came for three seconds.
+void waitForQuietDisk(const QString& log)
+{
+    for (int quiet = 0, waited = 0; quiet < 3 && waited < 120; ++waited) {
+        const qint64 before = QFileInfo(log).size();
+        runEventsFor(1000ms);
+        quiet = QFileInfo(log).size() == before ? quiet + 1 : 0;
+    }
+}
+
+// A box of one of the program's lists clicked, and what the click is to store.
+struct BoxClick
+{
+    const char* what;
+    QPoint at;
+    qint64 Stored::*count; // changed by the click
+    int change;
+    QString member; // of the row clicked
+};
+
+// The key of the member of the list's row, found by the number it shows among the location's
+// active members; empty when it names none or several.
+QString memberOfRow(const DeskUser& user, const LookedList& list, int row)
+{
+    const int number = list.column(QStringLiteral("Member"));
+    if (number < 0 || row >= list.rows.size())
+        return {};
+    Db::Connection conn;
+    conn.openToLook(user.user.schoolFile());
+    const auto rs = conn.openNative(
+        QStringLiteral("SELECT k FROM Members WHERE dojang = ? AND [Membership Number] = ? AND "
+                       "active <> 0"),
+        {user.location, list.rows.at(row).texts.value(number)});
+    QStringList keys;
+    for (; !rs->eof(); rs->moveNext())
+        keys << rs->text(QStringLiteral("k"));
+    return keys.size() == 1 ? keys.front() : QString();
+}
+
+// The clicks at a lesson of the month window: a tick and its untick of each of the first
+// `members` members its list shows without one there, at its first lesson of this month on the
+// screen (a tick there moves the member's rung, see DeskUser). Empty when the list or the
+// lesson is not on the screen.
+struct RungTicks
+{
+    QDate lesson;
+    QList<BoxClick> clicks;
+};
+RungTicks rungTicks(const DeskUser& user, const QByteArray& look, int members)
+{
+    RungTicks ticks;
+    const std::optional<LookedList> month = listIn(look, QStringLiteral(" ("));
+    if (!month)
+        return ticks;
+    const QDate today = QDate::currentDate();
+    int lesson = -1;
+    for (int c = 0; c < month->columns.size() && lesson < 0; ++c) {
+        bool day = false;
+        const int number = month->columns.at(c).caption.section(QLatin1Char(' '), 0, 0).toInt(&day);
+        if (day) {
+            lesson = c;
+            ticks.lesson = QDate(today.year(), today.month(), number);
+        }
+    }
+    for (int row = 0; lesson >= 0 && row < month->rows.size() && ticks.clicks.size() < 2 * members;
+         ++row) {
+        const QString member = memberOfRow(user, *month, row);
+        if (month->rows.at(row).checks.value(lesson) != Qt::Unchecked || member.isEmpty())
+            continue;
+        const QPoint box = month->cell(row, lesson);
+        ticks.clicks << BoxClick{"a month tick", box, &Stored::monthLessons, 1, member}
+                     << BoxClick{"a month untick", box, &Stored::monthLessons, -1, member};
+    }
+    return ticks;
+}
+
+// The ticks of members whose rung moves at the month window's lesson (five members, each taken
+// back), a tick in the Active box of the browser's first row, and a door scan of
+// another member of the location, in a program started anew at each iteration, so that the first
+// is the session's first tick; each box found where the program's list shows it on the screen
+// (DeskLook). Each save's flushes by thread, from the flush counter preloaded with its log.
+// Counters: the most any save of a kind waited for on the commit's thread (`month_commit`,
+// `browser_commit`, `scan_commit`), the session's first tick's (`first_commit`), the most on the
+// windows' thread (`windows`), on the log copy's (`copy`), and elsewhere (`other`); the commit
+// thread's flushes during the start, the day's run's saves (`start_commit`), waited for first;
+// and how many month ticks and unticks moved the member's rung (`rung_moves`, of `month_ticks`),
+// and how many scans did (`scan_rung_moves`).
+// A click that stores nothing fails the benchmark.
 void BM_DeskTickFlushes(benchmark::State& state)
 {
+    constexpr int kMembersTicked = 5;
     DeskPing ping;
     if (!displayReady(state, ping))
         return;
@@ -494,58 +699,187 @@ void BM_DeskTickFlushes(benchmark::State& state)
     const QString log = QDir::temp().filePath(
         QStringLiteral("talvora-flushes-%1.log").arg(QCoreApplication::applicationPid()));
     SaveFlushes most;
-    int monthCommit = 0, browserCommit = 0, firstCommit = 0, startCommit = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    int monthCommit = 0, browserCommit = 0, scanCommit = 0, firstCommit = 0, startCommit = 0;
+    int rungMoves = 0, monthTicks = 0, scanRungMoves = 0, iteration = 0;
+    QString deactivated; // by the browser's tick
+    const auto fail = [&](const std::string& why) {
+        state.SkipWithError(why.c_str());
+        std::fprintf(stderr, "BM_DeskTickFlushes: %s\n", why.c_str());
+        return false;
+    };
+    const auto run = [&] {
         QFile::remove(log);
-        Desk program(user, ping, 0, log);
-        if (!program.error().empty()) {
-            state.SkipWithError(program.error().c_str());
-            break;
-        }
-        // The start's saves (the day's run) and the tip put away, written to the settings file,
-        // end first: until no flush came for three seconds.
+        Desk program(user, ping, 0, log, true);
+        if (!program.error().empty())
+            return fail(program.error());
+        waitForQuietDisk(log);
         qint64 from = 0;
-        for (int quiet = 0, waited = 0; quiet < 3 && waited < 120; ++waited) {
-            const qint64 before = QFileInfo(log).size();
-            runEventsFor(1000ms);
-            quiet = QFileInfo(log).size() == before ? quiet + 1 : 0;
-        }
         startCommit = std::max(startCommit, flushesSince(log, program.pid(), from).commit);
-        const struct
-        {
-            std::uint32_t window;
-            int x;
-            int* commit;
-        } ticks[] = {{program.month, kLessonX, &monthCommit},
-                     {program.month, kLessonX, &monthCommit},
-                     {program.browser, kBrowserActiveX, &browserCommit},
-                     {program.browser, kBrowserActiveX, &browserCommit}};
+        const std::optional<QByteArray> look = program.look();
+        const std::optional<LookedList> browser =
+            look ? listIn(*look, QStringLiteral("-Students")) : std::nullopt;
+        const int active = browser ? browser->column(QStringLiteral("Active")) : -1;
+        const RungTicks month = look ? rungTicks(user, *look, kMembersTicked) : RungTicks();
+        QList<BoxClick> clicks = month.clicks;
+        if (clicks.size() < 2 * kMembersTicked || active < 0 || browser->rows.isEmpty())
+            return fail("the month window's lessons or the browser's Active box are not on the "
+                        "screen");
+        // The browser lists active members only: its first member, made inactive, leaves it, and
+        // is made active again once the program has ended.
+        deactivated = memberOfRow(user, *browser, 0);
+        if (deactivated.isEmpty() || browser->rows.front().checks.value(active) != Qt::Checked)
+            return fail("the browser's first member is not known or not active");
+        clicks << BoxClick{"a browser tick", browser->cell(0, active), &Stored::active, -1,
+                           deactivated};
         bool first = true;
-        for (const auto& tick : ticks) {
-            if (!clickIn(tick.window, tick.x, kFirstRowY)) {
-                state.SkipWithError("xdotool could not click");
-                break;
-            }
+        for (const BoxClick& click : clicks) {
+            const Stored before = Stored::read(user, month.lesson, click.member);
+            if (!clickAt(click.at))
+                return fail("xdotool could not click");
             runEventsFor(1500ms);
+            const Stored after = Stored::read(user, month.lesson, click.member);
+            if (after.*click.count - before.*click.count != click.change)
+                return fail(std::string(click.what) + " stored nothing");
+            const bool inMonth = click.count == &Stored::monthLessons;
+            monthTicks += inMonth ? 1 : 0;
+            rungMoves += inMonth && after.rungs != before.rungs ? 1 : 0;
             const SaveFlushes save = flushesSince(log, program.pid(), from);
             if (std::exchange(first, false))
                 firstCommit = std::max(firstCommit, save.commit);
-            *tick.commit = std::max(*tick.commit, save.commit);
+            int& commit = inMonth ? monthCommit : browserCommit;
+            commit = std::max(commit, save.commit);
             most.windows = std::max(most.windows, save.windows);
             most.copy = std::max(most.copy, save.copy);
             most.other = std::max(most.other, save.other);
         }
+        // A member of the location at the door, a member each iteration.
+        const QString member = user.scanMembers.value(user.scanMembers.size() - 1 - iteration);
+        const Stored before = Stored::read(user, {}, member);
+        if (!program.scanPeer || member.isEmpty())
+            return fail("no link to the scan server");
+        program.scanPeer->write(QStringLiteral("1|%1||1|%2|card\r")
+                                    .arg(QString::fromLatin1(kDevice), member)
+                                    .toLatin1());
+        program.scanPeer->flush();
+        // A scan waits for the start's check of the whole file (a minute on the largest).
+        Stored after = before;
+        for (int waited = 0; after.scannedToday == before.scannedToday && waited < 120; ++waited) {
+            runEventsFor(500ms);
+            after = Stored::read(user, {}, member);
+        }
+        runEventsFor(1500ms);
+        if (after.scannedToday != before.scannedToday + 1)
+            return fail("a scan stored nothing");
+        scanRungMoves += after.rungs != before.rungs ? 1 : 0;
+        const SaveFlushes save = flushesSince(log, program.pid(), from);
+        scanCommit = std::max(scanCommit, save.commit);
+        most.windows = std::max(most.windows, save.windows);
+        most.other = std::max(most.other, save.other);
+        return true;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool done = run();
+        ++iteration;
+        if (!deactivated.isEmpty()) {
+            Db::Connection conn;
+            conn.open(user.user.schoolFile(), false);
+            conn.execNative(QStringLiteral("UPDATE Members SET active = 1 WHERE k = ?"),
+                            {std::exchange(deactivated, QString())});
+        }
+        if (!done)
+            break; // skipped with the error
         state.ResumeTiming();
     }
     QFile::remove(log);
     state.counters["month_commit"] = monthCommit;
     state.counters["browser_commit"] = browserCommit;
+    state.counters["scan_commit"] = scanCommit;
     state.counters["first_commit"] = firstCommit;
     state.counters["start_commit"] = startCommit;
     state.counters["windows"] = most.windows;
     state.counters["copy"] = most.copy;
     state.counters["other"] = most.other;
+    state.counters["rung_moves"] = rungMoves;
+    state.counters["month_ticks"] = monthTicks;
+    state.counters["scan_rung_moves"] = scanRungMoves;
+}
+
+// Ten ticks at the month window's lesson, each of another member whose rung it moves, on a disk
+// whose every flush takes 300 ms longer: the desk is blocked while a save waits for the disk
+// (busy pointer shown), for as many flushes as the save waits for. Timed: the longest wait of a
+// ping during the tick; each tick is taken back untimed. Counters `commit_flushes`, the most
+// flushes a tick waited for on the commit's thread, `windows_flushes`, the most on the windows'
+// thread, `rung_moves`, and `flush_ms`. A tick that
+// stores nothing fails the benchmark.
+void BM_DeskTickOnASlowDisk(benchmark::State& state)
+{
+    constexpr int kFlushMs = 300;
+    constexpr int kTicks = 10;
+    DeskPing ping;
+    if (!displayReady(state, ping))
+        return;
+    DeskUser& user = DeskUser::of(int(state.range(0)));
+    const QString log = QDir::temp().filePath(
+        QStringLiteral("talvora-slow-flushes-%1.log").arg(QCoreApplication::applicationPid()));
+    {
+        // The day's run (the start's saves over every member) done at the disk's own speed: it
+        // would take minutes on this one, and is not a tick's.
+        QFile::remove(log);
+        Desk first(user, ping, 0, log);
+        waitForQuietDisk(log);
+    }
+    QFile::remove(log);
+    Desk program(user, ping, kFlushMs, log, true);
+    if (!program.error().empty()) {
+        state.SkipWithError(program.error().c_str());
+        return;
+    }
+    waitForQuietDisk(log);
+    const std::optional<QByteArray> look = program.look();
+    const RungTicks month = look ? rungTicks(user, *look, kTicks) : RungTicks();
+    const QList<BoxClick>& clicks = month.clicks;
+    if (clicks.size() < 2 * kTicks) {
+        state.SkipWithError("the month window's lesson is not on the screen");
+        return;
+    }
+    qint64 from = QFileInfo(log).size();
+    std::vector<double> waits;
+    int turn = 0, mostFlushes = 0, windowsFlushes = 0, rungMoves = 0;
+    for (auto _ : state) {
+        const BoxClick& tick = clicks.at(2 * (turn % kTicks));
+        const BoxClick& untick = clicks.at(2 * (turn % kTicks) + 1);
+        ++turn;
+        const Stored before = Stored::read(user, month.lesson, tick.member);
+        const auto stretch =
+            pingedWhile(ping, program.month, 1500ms, [&] { return clickAt(tick.at); });
+        const Stored after = Stored::read(user, month.lesson, tick.member);
+        const SaveFlushes flushes = flushesSince(log, program.pid(), from);
+        mostFlushes = std::max(mostFlushes, flushes.commit);
+        windowsFlushes = std::max(windowsFlushes, flushes.windows);
+        if (!stretch || stretch->unanswered) {
+            state.SkipWithError("the program stopped answering");
+            break;
+        }
+        if (after.monthLessons != before.monthLessons + 1) {
+            state.SkipWithError("a month tick stored nothing");
+            break;
+        }
+        rungMoves += after.rungs != before.rungs ? 1 : 0;
+        waits.push_back(stretch->longestWaitMs);
+        state.SetIterationTime(stretch->longestWaitMs / 1000.0);
+        state.PauseTiming();
+        clickAt(untick.at);
+        runEventsFor(2000ms);
+        flushesSince(log, program.pid(), from);
+        state.ResumeTiming();
+    }
+    QFile::remove(log);
+    medianAndLongest(state, waits);
+    state.counters["commit_flushes"] = mostFlushes;
+    state.counters["windows_flushes"] = windowsFlushes;
+    state.counters["rung_moves"] = rungMoves;
+    state.counters["flush_ms"] = kFlushMs;
 }
 
 // A member window opened by a double-click on the browser's first row: timed from the double-click
@@ -694,7 +1028,7 @@ BENCHMARK(BM_DeskTickOnASlowDisk)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeskTickFlushes)->Arg(10000)->Arg(50000)->Iterations(5);
 BENCHMARK(BM_DeskScan)

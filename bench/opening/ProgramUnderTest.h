@@ -138,6 +138,18 @@ public:
         }
     }
 
+    // The first line holding `text`, waited for as waitFor() waits; none when it did not come.
+    std::optional<QByteArray> waitForLine(const char* text)
+    {
+        if (!waitFor(text))
+            return std::nullopt;
+        for (const Line& line : m_lines) {
+            if (line.text.contains(text))
+                return line.text;
+        }
+        return std::nullopt;
+    }
+
     qint64 pid() const { return m_process.processId(); }
     // Milliseconds from the start to now.
     double elapsedMs() const { return millisecondsBetween(m_started, Clock::now()); }
@@ -160,8 +172,8 @@ public:
         take();
         QByteArray said;
         for (const Line& line : m_lines)
-            said += QByteArray::number(qRound(millisecondsBetween(m_started, line.at))) + " ms: " +
-                    line.text + '\n';
+            said += QByteArray::number(qRound(millisecondsBetween(m_started, line.at))) +
+                    " ms: " + line.text + '\n';
         return std::string("no \"") + waitedFor +
                "\" from the program; its last words: " + said.right(900).toStdString();
     }

@@ -33,6 +33,9 @@
 #include <QHostInfo>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,32 +51,47 @@ AfterSave::Told scanSaved(const QString& member, const QString& unread)
             .then = QStringLiteral("Open the windows showing the member again to see it.")};
 }
 
-CheckIn::Actions checkInActions()
+// What a scan does from the background window. With `told`, what the open windows are to be told
+// of a scan recorded waits there for the caller, who runs it once the scan's transaction has
+// committed; without, they are told at once, the recording having committed itself.
+CheckIn::Actions checkInActions(std::vector<std::function<void()>>* told = nullptr)
 {
+    const auto tell = [told](std::function<void()> telling) {
+        if (told)
+            told->push_back(std::move(telling));
+        else
+            telling();
+    };
     return {[](const QString& device, const QString& type, const QString& subject,
                const QString& code) {
                 return commports::shared().dispatchScan(device, type, subject, code);
             },
-            [](const QString& member, const QString& classTime, int day, int month, int year) {
+            [tell](const QString& member, const QString& classTime, int day, int month, int year) {
                 std::function<void()> readAccounts;
-                const bool recorded = Attendance::recordAttendance(member, classTime, day, month,
-                                                                   year, true, &readAccounts);
+                // The member's rating in the class's art is stored with the attendance: one
+                // wait for the disk.
+                const bool recorded = Attendance::recordAttendance(
+                    member, classTime, day, month, year, true, &readAccounts,
+                    CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
                 if (readAccounts)
-                    AfterSave::refresh(lcDevices(),
-                                       scanSaved(member, QStringLiteral("the accounts it charged")),
-                                       readAccounts);
+                    tell([member, readAccounts] {
+                        AfterSave::refresh(
+                            lcDevices(),
+                            scanSaved(member, QStringLiteral("the accounts it charged")),
+                            readAccounts);
+                    });
                 return recorded;
             },
-            [](const QString& member, const QString& classTime) {
-                // The member's rating in the class's art follows; the open lists hear of the
-                // member three seconds after the last change.
-                Members::studentUpdater().add(member, false, false,
-                                              CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
+            [](const QString& member, const QString&) {
+                // The open lists hear of the member three seconds after the last change.
+                Members::studentUpdater().add(member, false, false, QString());
             },
-            [](const Scan& scan, const QString& why) {
-                const AfterSave::Told told =
-                    scanSaved(scan.subject, QStringLiteral("the open windows told of it"));
-                Dialogs::inform(told.title, AfterSave::text(told, why), Dialogs::Icon::Warning);
+            [tell](const Scan& scan, const QString& why) {
+                tell([scan, why] {
+                    const AfterSave::Told told =
+                        scanSaved(scan.subject, QStringLiteral("the open windows told of it"));
+                    Dialogs::inform(told.title, AfterSave::text(told, why), Dialogs::Icon::Warning);
+                });
             }};
 }
 
@@ -371,9 +389,17 @@ void frmback::replayNextStoredScan()
     const qint64 row = m_storedScansLeft.takeFirst();
     CheckIn::Replayed done = CheckIn::Replayed::Stays;
     EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [&] {
-        done = CheckIn::replayOne(DBCalls::gConn(), row, [](const Scan& scan) {
-            return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
-        });
+        std::vector<std::function<void()>> told;
+        done = CheckIn::replayOne(
+            DBCalls::gConn(), row,
+            [&told](const Scan& scan) {
+                told.clear();
+                return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions(&told));
+            },
+            [&told] {
+                for (const std::function<void()>& tell : std::exchange(told, {}))
+                    tell();
+            });
     });
     if (done == CheckIn::Replayed::Stays)
         m_storedScansWanted = true;

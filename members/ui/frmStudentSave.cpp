@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/LedgerBlock.h"
 #include "core/MemberNumbers.h"
+#include "core/RatingHook.h"
 #include "core/RoutinesUtil.h"
 #include "core/Sha256.h"
 #include "core/ui/AfterSave.h"
@@ -382,6 +383,9 @@ bool frmStudent::dosave()
         fieldhandler::savemissing(
             m_k, [this](const MemberFields::Field& field) { return savedfilled(field); });
         numberNotMovedOn = Routines::commitmembernumber(txtmember->text(), conn);
+        // A new member's ratings are stored with the member: one wait for the disk.
+        if (adding)
+            RatingHook::updateMemberRatings(QStringLiteral("all"), m_k, false);
         tx.commit();
     } catch (const customfields::ValueChangedError& error) {
         // Rolled back: another try would fail the same way, so the custom fields show what is
@@ -483,8 +487,7 @@ bool frmStudent::dosave()
                         customfields::goneMessage(goneFields), Dialogs::Icon::Warning);
     }
     // The member is stored whatever the broadcast does.
-    EventGuard::runLogged(lcMembers(), QStringLiteral("announcing a saved member"), [&] {
-        Members::studentUpdater().add(m_k, false, true, adding ? QStringLiteral("all") : QString());
-    });
+    EventGuard::runLogged(lcMembers(), QStringLiteral("announcing a saved member"),
+                          [&] { Members::studentUpdater().add(m_k, false, true, QString()); });
     return true;
 }

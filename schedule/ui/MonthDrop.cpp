@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/ui/AfterSave.h"
+#include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "lists/ui/cDrag.h"
 #include "members/ui/StudentUpdater.h"
@@ -11,7 +12,6 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "schedule/MonthLessons.h"
-#include "schedule/ui/RatingRuns.h"
 #include "schedule/ui/dlgattendselect.h"
 #include "schedule/ui/frmMonth.h"
 
@@ -64,10 +64,10 @@ bool recordDropped(frmMonth& window, const QStringList& members, int column)
         return false;
     const QDate shown = window.month();
     const QString lesson = window.grid().headerView(column).text;
-    std::function<void()> readAccounts;
+    Attendance::RecordedMembers recorded;
     try {
-        readAccounts =
-            Attendance::recordMembers(members, classTime, QDate(shown.year(), shown.month(), day));
+        recorded = Attendance::recordMembers(
+            members, classTime, QDate(shown.year(), shown.month(), day), window.selectedart());
     } catch (const talvora::Error& e) {
         throw talvora::Error(QStringLiteral("None of the %1 members dropped was recorded at the "
                                             "lesson %2: %3")
@@ -86,9 +86,9 @@ bool recordDropped(frmMonth& window, const QStringList& members, int column)
          .unread = QStringLiteral("their accounts, their ratings and the lists showing them"),
          .then = QStringLiteral("Choose the month again to see them.")},
         [&] {
-            readAccounts();
-            for (const QString& member : members)
-                Schedule::updateMemberRatings(window.selectedart(), member, true);
+            recorded.readAccounts();
+            for (const auto& [member, rungs] : recorded.rungs)
+                Attendance::tellRatings(member, rungs, &Routines::updateratingsall);
             for (const QString& member : members)
                 updater.add(member, true, true, QString());
             updater.doUpdatesOrRaise();

@@ -2,16 +2,15 @@
 
 #include "core/Dialogs.h"
 #include "core/RoutinesUtil.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesBroadcasts.h"
 #include "members/ui/StudentUpdater.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "schedule/MonthCheckIn.h"
-#include "schedule/RecordAttendance.h"
-#include "schedule/RemoveAttendance.h"
 #include "schedule/ui/MonthWindows.h"
-#include "schedule/ui/RatingRuns.h"
 #include "schedule/ui/WedgeKeys.h"
 #include "schedule/ui/frmMonth.h"
 
@@ -37,6 +36,15 @@ MarkedLesson markedLesson(const frmMonth& window, int column)
     const QDate shown = window.month();
     lesson.date = QDate(shown.year(), shown.month(), day);
     return lesson;
+}
+
+// The member lists show the rungs the mark wrote, now that they are stored; the mark is stored
+// whatever they do.
+void tellRungs(const QString& member, const Attendance::TickedLesson& marked)
+{
+    EventGuard::runLogged(lcUi(), QStringLiteral("showing the member's rating"), [&] {
+        Attendance::tellRatings(member, marked.rungs, &Routines::updateratingsall);
+    });
 }
 
 QString memberName(const Grid& g, int row)
@@ -93,9 +101,9 @@ bool MonthMarks::add(QString& text, int column, bool verify)
         if (!m_window.lessonColumnInfo(column, day, classTime) || classTime.isEmpty())
             return false;
         const QDate shown = m_window.month();
-        if (!Attendance::recordAttendance(text, classTime, day, shown.month(), shown.year(), true))
-            return false;
-        Schedule::updateMemberRatings(m_window.selectedart(), text, true);
+        tellRungs(text,
+                  Attendance::tickLesson(text, classTime, QDate(shown.year(), shown.month(), day),
+                                         m_window.selectedart()));
         // Found by what was typed or scanned: a member who is not active is checked in, but
         // never without a word.
         if (!found.inactiveName.isEmpty())
@@ -117,8 +125,10 @@ void MonthMarks::tick(int row, int column)
     Grid& g = m_window.grid();
     const QString member = g.text(row, kMarkKey);
     const MarkedLesson lesson = markedLesson(m_window, column);
+    Attendance::TickedLesson ticked;
     try {
-        Attendance::tickLesson(member, lesson.classTime, lesson.date);
+        ticked =
+            Attendance::tickLesson(member, lesson.classTime, lesson.date, m_window.selectedart());
     } catch (const talvora::Error& e) {
         // Nothing was recorded: the cell and the counts stay as they were.
         g.cell(row, column).setCheck(Qt::Unchecked);
@@ -130,7 +140,7 @@ void MonthMarks::tick(int row, int column)
     g.setValue(row, kMarkCount, count);
     if (count == 1)
         ++m_window.studentcount;
-    Schedule::updateMemberRatings(m_window.selectedart(), member, true);
+    tellRungs(member, ticked);
 }
 
 void MonthMarks::untick(int row, int column)
@@ -138,9 +148,10 @@ void MonthMarks::untick(int row, int column)
     Grid& g = m_window.grid();
     const QString member = g.text(row, kMarkKey);
     const MarkedLesson lesson = markedLesson(m_window, column);
-    QStringList kept;
+    Attendance::TickedLesson unticked;
     try {
-        kept = Attendance::removeAttendance(member, lesson.classTime, lesson.date);
+        unticked =
+            Attendance::untickLesson(member, lesson.classTime, lesson.date, m_window.selectedart());
     } catch (const talvora::Error&) {
         // The attendance is still there: so is the tick.
         g.cell(row, column).setCheck(Qt::Checked);
@@ -150,6 +161,8 @@ void MonthMarks::untick(int row, int column)
     g.setValue(row, kMarkCount, std::max(0, before - 1));
     if (before == 1)
         m_window.studentcount = std::max(0, m_window.studentcount - 1);
+    tellRungs(member, unticked);
+    const QStringList& kept = unticked.paidKept;
     if (!kept.isEmpty())
         Dialogs::inform(
             QStringLiteral("Paid Charges Kept"),

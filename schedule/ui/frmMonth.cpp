@@ -777,7 +777,8 @@ void frmMonth::listCellEdited(int row, int column)
                           [&] { refreshMembers({member}); });
     showMonthCounts();
     updatelessoncount(column);
-    Members::studentUpdater().add(member, false, true, selectedart());
+    // The rating was written with the tick: the broadcast only tells.
+    Members::studentUpdater().add(member, false, true, QString());
 }
 
 void frmMonth::removeselected()

@@ -2,9 +2,11 @@
 // that take scans first, timed scans on their own day, and the stored scans replayed.
 #include "devices/CheckIn.h"
 
+#include "billing/Financials.h"
 #include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
 #include "core/DatabaseFileWatch.h"
+#include "core/RatingHook.h"
 #include "core/WholeFileCheck.h"
 #include "devices/cTessory.h"
 #include "devices/commports.h"
@@ -18,6 +20,7 @@
 #include "platform/db/Transaction.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
+#include "schedule/Ratings.h"
 #include "tests/support/ContractSchoolTest.h"
 #include "tests/support/FailingStatements.h"
 #include "tests/support/FakeScanServer.h"
@@ -27,6 +30,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 #include <future>
@@ -88,7 +92,7 @@ protected:
                             .arg(day);
             return recordAnswer;
         };
-        actions.updateMemberArt = [this](const QString& member, const QString& classTime) {
+        actions.queueMember = [this](const QString& member, const QString& classTime) {
             queued << member + "@" + classTime;
         };
     }
@@ -359,8 +363,8 @@ TEST_F(CheckInTest, AStoredScanWhoseRecordingFailsStaysAndBlocksNothing)
 TEST_F(CheckInTest, ARecordedCheckInIsDoneWhateverTellingTheWindowsAfterItDoes)
 {
     const QString monday = classTime(1, 600);
-    actions.updateMemberArt = [](const QString&, const QString&) {
-        throw talvora::Error("The art of the class could not be read.");
+    actions.queueMember = [](const QString&, const QString&) {
+        throw talvora::Error("The open windows could not be told.");
     };
     struct Case
     {
@@ -443,11 +447,20 @@ TEST_F(CheckInWindowTest, AMemberScannedTwiceInAWindowAttendsOnceAndIsQueuedTwic
 }
 
 // A scan the background window records is saved whatever fails after its commit: each failure
-// of what follows it (the member's art read for the open windows) is told as the scan saved.
+// of what follows it (the account it charged read again by an open account window) is told as
+// the scan saved.
 TEST_F(CheckInWindowTest, AScanRecordedIsToldAsSavedWhenWhatFollowsItFails)
 {
     window(5, 1080, 15, 30);
     Clock::setFixed({Friday, QTime(17, 50)});
+    ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    db().execNative("INSERT INTO [item types] (db, k, name, frequency, [default sell], isstock) "
+                    "VALUES ('HQ', 'HQ.casual', 'Casual Lesson', 5, 15, 0)");
+    db().execNative("UPDATE ClassTimes SET extrafee = 'HQ.casual'");
+    Financials::setAccountReloader([this](const QString& account) {
+        db().scalarNative("SELECT total(amt) FROM ledger WHERE account = ?", {account});
+    });
+    const auto noAccountWindow = qScopeGuard([] { Financials::setAccountReloader({}); });
     const int afterCommit = failEachStatementAfterTheCommit(
         db(), dialogs(),
         {.reset = [&] { db().execNative("DELETE FROM Attendance"); },
@@ -459,6 +472,110 @@ TEST_F(CheckInWindowTest, AScanRecordedIsToldAsSavedWhenWhatFollowsItFails)
          .stored = [&] { return QString::number(attendances(ann)); },
          .eachUnreadTold = true});
     EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
+}
+
+// A door scan that moves the member's rung stores the attendance and the rung in one commit, and
+// so does a scan the server stored, with the deletion of its row: the desk waits for the disk at
+// most twice (the log's start and the commit). Whichever statement fails, all of it is stored or
+// none, and a stored scan none of which is stored stays for the next try.
+TEST_F(CheckInWindowTest, AScanThatMovesTheRungIsStoredWholeInOneCommit)
+{
+    const QString evening = window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    db().execNative("INSERT INTO art (db, k, name, display, ratingdays) VALUES "
+                    "('HQ', 'HQ.karate', 'Karate', 1, 90)");
+    db().execNative("UPDATE ClassTimes SET points = 1");
+    db().execNative("INSERT INTO ratings (db, k, artk, name, points, font) VALUES "
+                    "('HQ', 'HQ.yellow', 'HQ.karate', 'Yellow', 1, 0)");
+    // The member broadcast recomputes a rating queued with it, as the program's does.
+    RatingHook::install([](const QString& art, const QString& member, bool notify) {
+        Attendance::updateMemberRatings(art, member, notify);
+    });
+    const auto rung = [&] {
+        return rows("SELECT ratingk FROM [student art] WHERE memberk = ?", {ann});
+    };
+    const auto storedScans = [&] {
+        return db().scalarNative("SELECT count(*) FROM scanned").toInt();
+    };
+    const struct
+    {
+        const char* scan;
+        std::function<void()> store; // before the scan is read: a stored scan's row
+        std::function<void()> read;
+    } cases[] = {
+        {"a scan at the door", [] {},
+         [&] {
+             server.sendLive("HQ.door", "", "1", ann, "card");
+             settle();
+         }},
+        {"a scan the server stored",
+         [&] { storeScan(Db::toSerial(Friday, QTime(17, 50)), "1", evening, ann); },
+         [&] { back->timerreconnect_Timer(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scan);
+        const auto reset = [&] {
+            db().execNative("DELETE FROM Attendance");
+            db().execNative("DELETE FROM [student art]");
+            db().execNative("DELETE FROM scanned");
+            c.store();
+            dialogs().clear();
+        };
+        reset();
+        db().checkpointsApart(); // the log emptied, as between two members at the door
+        const int before = FlushCounter::onThisThread();
+        c.read();
+        const int flushes = FlushCounter::onThisThread() - before;
+        EXPECT_GE(flushes, 1) << "stored on disk";
+        EXPECT_LE(flushes, 2);
+        EXPECT_EQ(attendances(ann), 1);
+        EXPECT_EQ(rung(), QStringList({"HQ.yellow"}));
+        EXPECT_EQ(storedScans(), 0);
+
+        int failures = 0;
+        for (int failing = 1; failing <= 200; ++failing) {
+            SCOPED_TRACE(failing);
+            reset();
+            const int stored = storedScans();
+            db().failStatement(failing);
+            c.read();
+            const bool whole = failureNeverCame(db(), failing);
+            const bool recorded = attendances(ann) == 1;
+            EXPECT_EQ(rung(), recorded ? QStringList({"HQ.yellow"}) : QStringList());
+            EXPECT_EQ(storedScans(), recorded ? 0 : stored);
+            if (whole) {
+                EXPECT_TRUE(recorded);
+                break;
+            }
+            failures += recorded ? 0 : 1;
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
+// The open account windows read what a scan charged once it is stored, a scan the server stored
+// as well: after the transaction that records it and deletes its row has committed.
+TEST_F(CheckInWindowTest, TheAccountsAScanChargedAreReadOnceItIsStored)
+{
+    const QString evening = window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    db().execNative("INSERT INTO [item types] (db, k, name, frequency, [default sell], isstock) "
+                    "VALUES ('HQ', 'HQ.casual', 'Casual Lesson', 5, 15, 0)");
+    db().execNative("UPDATE ClassTimes SET extrafee = 'HQ.casual'");
+    QStringList read;
+    Financials::setAccountReloader([&](const QString&) {
+        read << QStringLiteral("transaction open %1, scans stored %2")
+                    .arg(db().inTransaction())
+                    .arg(db().scalarNative("SELECT count(*) FROM scanned").toInt());
+    });
+    const auto noAccountWindow = qScopeGuard([] { Financials::setAccountReloader({}); });
+    storeScan(Db::toSerial(Friday, QTime(17, 50)), "1", evening, ann);
+    back->timerreconnect_Timer();
+    ASSERT_EQ(attendances(ann), 1);
+    ASSERT_FALSE(read.isEmpty());
+    for (const QString& reading : read)
+        EXPECT_EQ(reading, QStringLiteral("transaction open 0, scans stored 0"));
 }
 
 TEST_F(CheckInWindowTest, ClaimsAreToldToTheServerAndEndWithTheirOwner)

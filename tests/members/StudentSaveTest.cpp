@@ -1,5 +1,6 @@
 // Saving a member for real: the checks, the write rules, the one-off fees of a package through
 // a recording ledger, the all-or-nothing save under a failing statement, and the login columns.
+#include "core/RatingHook.h"
 #include "core/RoutinesHash.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ComboItems.h"
@@ -10,10 +11,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/RecordingLedger.h"
 #include "tests/members/StudentWindowFixture.h"
 #include "tests/support/FailingStatements.h"
+#include "tests/support/flushes/FlushCounter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,6 +186,48 @@ TEST_F(StudentSaveTest, ANewMemberGetsItsKeyAndNumberAndIsAnnounced)
                   .toInt(),
               8);
     EXPECT_EQ(list->heard, QStringList({QLatin1Char('\'') + key + QLatin1Char('\'')}));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// A new member's ratings are written in its save's one commit: the desk waits for the disk at
+// most twice (the log's start and the commit), and a rating that cannot be written leaves
+// nothing of the member saved.
+TEST_F(StudentSaveTest, ANewMembersRatingsAreStoredWithItInOneCommit)
+{
+    bool ratingFails = true;
+    // As the rating runs write them: each art in a transaction of its own.
+    RatingHook::install([&](const QString& art, const QString& k, bool) {
+        EXPECT_EQ(art, QStringLiteral("all"));
+        Db::Transaction rating(db());
+        if (ratingFails)
+            throw talvora::Error(QStringLiteral("disk I/O error"));
+        db().execNative("INSERT INTO [student art] (memberk, artk, ratingk) "
+                        "VALUES (?, 'HQ.karate', 'HQ.white')",
+                        {k});
+        rating.commit();
+    });
+    const QString before = everything();
+    QPointer<frmStudent> nina = newMember();
+    child<QPushButton>(nina, "Command1")->click();
+    settle();
+    ASSERT_TRUE(nina) << "the window stays, with its changes";
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(count(QStringLiteral("[student art]")), 0);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().front().icon, Dialogs::Icon::Critical);
+
+    ratingFails = false;
+    dialogs().clear();
+    db().checkpointsApart(); // the log emptied, as between two saves
+    const int flushes = FlushCounter::onThisThread();
+    child<QPushButton>(nina, "Command1")->click();
+    settle();
+    EXPECT_GE(FlushCounter::onThisThread() - flushes, 1) << "stored on disk";
+    EXPECT_LE(FlushCounter::onThisThread() - flushes, 2);
+    EXPECT_FALSE(nina);
+    EXPECT_EQ(newest(QStringLiteral("Given Names")).toString(), QStringLiteral("Nina"));
+    EXPECT_EQ(db().scalarNative("SELECT memberk FROM [student art]").toString(),
+              newest(QStringLiteral("k")).toString());
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 

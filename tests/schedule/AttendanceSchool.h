@@ -103,8 +103,8 @@ protected:
     QStringList everything()
     {
         QStringList all;
-        for (const char* table :
-             {"Attendance", "[order]", "[order items]", "ledger", "[days out of contract]"})
+        for (const char* table : {"Attendance", "[order]", "[order items]", "ledger",
+                                  "[days out of contract]", "[student art]"})
             all << QLatin1String(table) << rows(QStringLiteral("SELECT * FROM ") + table);
         return all;
     }

@@ -58,30 +58,66 @@ protected:
     }
 };
 
-TEST_F(MonthLessonsTest, ATickRecordsTheMemberWithItsChargeOrNothing)
+// Karate's ladder, in which Anna's next lesson takes her from Green to Blue.
+void ladderOfFourLessons(Db::Connection& db)
+{
+    db.execNative("INSERT INTO art (db, k, name, display, ratingdays) VALUES "
+                  "('HQ', 'HQ.karate', 'Karate', 1, 3650)");
+    db.execNative("INSERT INTO Classes (db, k, art) VALUES ('HQ', 'HQ.class1', 'HQ.karate')");
+    db.execNative("UPDATE ClassTimes SET points = 1");
+    db.execNative("INSERT INTO ratings (db, k, artk, name, points, font) VALUES "
+                  "('HQ', 'HQ.green', 'HQ.karate', 'Green', 3, 0), "
+                  "('HQ', 'HQ.bluer', 'HQ.karate', 'Blue', 4, 0)");
+}
+
+TEST_F(MonthLessonsTest, ATickRecordsTheMemberWithItsChargeAndRungOrNothing)
 {
     const School& s = school();
+    ladderOfFourLessons(db());
     const QDate day(2024, 11, 18);
-    EXPECT_GT(failEachStatement([&] { Attendance::tickLesson(s.anna, s.monday, day); }), 3);
-    EXPECT_EQ(attendedOn(day), QStringList({s.anna}));
-    EXPECT_EQ(count("[order items] WHERE cancelled IS NULL AND classk = ?", {s.monday}), 1);
+    Attendance::tickLesson(s.ben, s.monday, day, "HQ.karate");
+    ASSERT_EQ(rows("SELECT ratingk FROM [student art] WHERE memberk = ?", {s.anna}), QStringList());
+    EXPECT_GT(failEachStatement([&] {
+                  const Attendance::TickedLesson ticked =
+                      Attendance::tickLesson(s.anna, s.monday, day, "HQ.karate");
+                  EXPECT_TRUE(ticked.added);
+                  ASSERT_EQ(ticked.rungs.size(), 1);
+                  EXPECT_EQ(ticked.rungs.front().rung, "Blue");
+              }),
+              3);
+    EXPECT_EQ(attendedOn(day), QStringList({s.anna, s.ben}));
+    EXPECT_EQ(rows("SELECT ratingk FROM [student art] WHERE memberk = ?", {s.anna}),
+              QStringList({"HQ.bluer"}));
+    EXPECT_EQ(count("[order items] WHERE cancelled IS NULL AND classk = ? AND [supply date] = ?",
+                    {s.monday, day}),
+              2);
     EXPECT_EQ(db().scalarNative("SELECT printf('%.2f', total(amt)) FROM ledger").toString(),
               "0.00");
     // A second tick of the same lesson records and bills nothing more.
-    EXPECT_FALSE(Attendance::tickLesson(s.anna, s.monday, day));
-    EXPECT_EQ(attendedOn(day), QStringList({s.anna}));
-    EXPECT_EQ(count("[order items] WHERE classk = ?", {s.monday}), 1);
-    EXPECT_THROW(Attendance::tickLesson(s.anna, s.monday, QDate()), talvora::Error);
+    EXPECT_FALSE(Attendance::tickLesson(s.anna, s.monday, day, "HQ.karate").added);
+    EXPECT_EQ(attendedOn(day), QStringList({s.anna, s.ben}));
+    EXPECT_EQ(count("[order items] WHERE classk = ?", {s.monday}), 2);
+    EXPECT_THROW(Attendance::tickLesson(s.anna, s.monday, QDate(), "HQ.karate"), talvora::Error);
 }
 
-TEST_F(MonthLessonsTest, AnUntickTakesTheAttendanceAndItsUnpaidChargeBackOrNothing)
+TEST_F(MonthLessonsTest, AnUntickTakesTheAttendanceItsUnpaidChargeAndRungBackOrNothing)
 {
     const School& s = school();
+    ladderOfFourLessons(db());
     const QDate day(2024, 11, 18);
-    ASSERT_TRUE(Attendance::tickLesson(s.ben, s.monday, day));
-    ASSERT_TRUE(Attendance::tickLesson(s.anna, s.monday, day));
-    EXPECT_GT(failEachStatement([&] { Attendance::removeAttendance(s.anna, s.monday, day); }), 2);
+    ASSERT_TRUE(Attendance::tickLesson(s.ben, s.monday, day, "HQ.karate").added);
+    ASSERT_TRUE(Attendance::tickLesson(s.anna, s.monday, day, "HQ.karate").added);
+    EXPECT_GT(failEachStatement([&] {
+                  const Attendance::TickedLesson unticked =
+                      Attendance::untickLesson(s.anna, s.monday, day, "HQ.karate");
+                  EXPECT_EQ(unticked.paidKept, QStringList());
+                  ASSERT_EQ(unticked.rungs.size(), 1);
+                  EXPECT_EQ(unticked.rungs.front().rung, "Green");
+              }),
+              2);
     EXPECT_EQ(attendedOn(day), QStringList({s.ben}));
+    EXPECT_EQ(rows("SELECT ratingk FROM [student art] WHERE memberk = ?", {s.anna}),
+              QStringList({"HQ.green"}));
     EXPECT_EQ(count("[order items] WHERE cancelled IS NULL"), 1);
     EXPECT_EQ(db().scalarNative("SELECT printf('%.2f', total(amt)) FROM ledger").toString(),
               "0.00");
@@ -129,17 +165,18 @@ TEST_F(MonthLessonsTest, MembersDroppedOnALessonAreRecordedTogetherOrNotAtAll)
 {
     const School& s = school();
     const QDate day(2024, 11, 18);
-    EXPECT_GT(failEachStatement([&] {
-                  Attendance::recordMembers({s.anna, s.ben, s.chloe}, s.monday, day)();
-              }),
-              10);
+    EXPECT_GT(
+        failEachStatement([&] {
+            Attendance::recordMembers({s.anna, s.ben, s.chloe}, s.monday, day, {}).readAccounts();
+        }),
+        10);
     EXPECT_EQ(attendedOn(day), QStringList({s.anna, s.ben, s.chloe}));
     EXPECT_EQ(count("[order items] WHERE cancelled IS NULL"), 3);
     EXPECT_EQ(db().scalarNative("SELECT printf('%.2f', total(amt)) FROM ledger").toString(),
               "0.00");
 
     // Dropped again with one more: only the new member is recorded and billed.
-    Attendance::recordMembers({s.anna, s.dev}, s.monday, day)();
+    Attendance::recordMembers({s.anna, s.dev}, s.monday, day, {}).readAccounts();
     EXPECT_EQ(attendedOn(day), QStringList({s.anna, s.ben, s.chloe, s.dev}));
     EXPECT_EQ(count("[order items]"), 3);
 }

@@ -11,6 +11,8 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/schedule/MonthSchool.h"
+#include "tests/support/FailingStatements.h"
+#include "tests/support/flushes/FlushCounter.h"
 
 #include <QLabel>
 #include <QTest>
@@ -65,6 +67,21 @@ protected:
         const QRect cell = view->visualRect(w->grid().itemModel()->indexOfRow(row, column));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QCoreApplication::processEvents();
+    }
+
+    // What the member browser's view shows in the column of the member's row.
+    static QString shownIn(frmStudents& browser, const QString& firstName, const QString& column)
+    {
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* model = browser.tlstMonth()->model();
+        const GridLevel& level = browser.grid().topLevel();
+        const int name = level.columnIndex(QStringLiteral("firstname"));
+        const int shown = level.columnIndex(column);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, name).data().toString() == firstName)
+                return model->index(r, shown).data().toString();
+        }
+        return QStringLiteral("no row");
     }
 
     QString monday, late, anna, ben, chloe;
@@ -294,16 +311,7 @@ TEST_F(MonthMarksTest, ACheckInShowsItsChargeInTheOpenBrowserAtOnce)
     browser->setdojang(kMain);
     browser->show();
     const auto balanceOf = [&](const QString& firstName) {
-        QCoreApplication::processEvents();
-        const QAbstractItemModel* model = browser->tlstMonth()->model();
-        const GridLevel& level = browser->grid().topLevel();
-        const int name = level.columnIndex(QStringLiteral("firstname"));
-        const int balance = level.columnIndex(QStringLiteral("balance"));
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, name).data().toString() == firstName)
-                return model->index(r, balance).data().toString();
-        }
-        return QStringLiteral("no row");
+        return shownIn(*browser, firstName, QStringLiteral("balance"));
     };
     ASSERT_EQ(balanceOf(QStringLiteral("Ben")), QString());
     ASSERT_EQ(browser->sbPanel(2)->text(), QStringLiteral("$0.00 owing"));
@@ -374,4 +382,111 @@ TEST_F(MonthMarksTest, RemovingSelectedRowsNeedsAChosenLesson)
     EXPECT_EQ(w->grid().topRowCount(), 2);
     EXPECT_EQ(rowOf(*w, QStringLiteral("Ben")), -1);
     EXPECT_EQ(db().scalarNative("SELECT count(*) FROM Members WHERE k = ?", {ben}).toInt(), 1);
+}
+
+// --- A mark that moves the member's rung ---------------------------------------------------
+
+class MonthRatingTest : public MonthMarksTest
+{
+protected:
+    void SetUp() override
+    {
+        MonthMarksTest::SetUp();
+        // One lesson takes a member from White to Yellow.
+        db().execNative("UPDATE art SET ratingdays = 3650 WHERE k = ?", {kKarate});
+        db().execNative("UPDATE ClassTimes SET points = 1");
+        db().execNative("INSERT INTO ratings (db, k, artk, name, points, font) VALUES "
+                        "('HQ', 'HQ.white', ?, 'White', 0, 0), "
+                        "('HQ', 'HQ.yellow', ?, 'Yellow', 1, 255)",
+                        {kKarate, kKarate});
+        db().execNative("UPDATE [student art] SET ratingk = 'HQ.white'");
+        ListCode::selectMonthCol(w->grid(), early7);
+    }
+
+    QString rungOf(const QString& member)
+    {
+        return db()
+            .scalarNative("SELECT r.name FROM [student art] sa JOIN ratings r ON r.k = sa.ratingk "
+                          "WHERE sa.memberk = ? AND sa.artk = ?",
+                          {member, kKarate})
+            .toString();
+    }
+};
+
+// A tick, an untick and a typed code each store the lesson and the rung it moves in one commit:
+// the desk waits for the disk at most twice (the log's start and the commit), and the member
+// browser shows the rung.
+TEST_F(MonthRatingTest, AMarkThatMovesTheRungWaitsForTwoFlushesAtMost)
+{
+    for (const QString& m : {anna, ben})
+        grade(m, kKarate, QStringLiteral("HQ.belt1"), 1);
+    auto* browser = new frmStudents;
+    m_windows << browser;
+    browser->setart(kKarate);
+    browser->setdojang(kMain);
+    browser->show();
+    const auto shownRung = [&](const QString& firstName) {
+        return shownIn(*browser, firstName, QStringLiteral("rating"));
+    };
+    const int a = rowOf(*w, QStringLiteral("Anna"));
+    const struct
+    {
+        const char* mark;
+        std::function<void()> make;
+        QString member;
+        const char* firstName;
+        const char* rung;
+    } cases[] = {
+        {"a tick", [&] { click(a, early7); }, anna, "Anna", "Yellow"},
+        {"an untick", [&] { click(a, early7); }, anna, "Anna", "White"},
+        {"a typed code", [&] { scan(QStringLiteral("BO")); }, ben, "Ben", "Yellow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        ASSERT_NE(rungOf(c.member), QLatin1String(c.rung)) << "the mark moves the rung";
+        db().checkpointsApart(); // the log emptied, as between a user's clicks
+        const int before = FlushCounter::onThisThread();
+        c.make();
+        const int flushes = FlushCounter::onThisThread() - before;
+        EXPECT_GE(flushes, 1) << "stored on disk";
+        EXPECT_LE(flushes, 2);
+        EXPECT_EQ(rungOf(c.member), QLatin1String(c.rung));
+        EXPECT_EQ(shownRung(QLatin1String(c.firstName)), QLatin1String(c.rung));
+    }
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({ben}));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// The lesson and the rung it moves are stored together or not at all, whichever statement of
+// the tick fails, and the window then shows what is stored.
+TEST_F(MonthRatingTest, ATickIsStoredWithItsRungOrNotAtAll)
+{
+    const int a = rowOf(*w, QStringLiteral("Anna"));
+    int failures = 0;
+    for (int failing = 1; failing <= 200; ++failing) {
+        SCOPED_TRACE(failing);
+        ASSERT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList());
+        ASSERT_EQ(rungOf(anna), QStringLiteral("White"));
+        db().failStatement(failing);
+        click(a, early7);
+        const bool whole = failureNeverCame(db(), failing);
+        const bool stored = attended(monday, QDate(2024, 10, 7)) == QStringList({anna});
+        EXPECT_EQ(rungOf(anna), stored ? QStringLiteral("Yellow") : QStringLiteral("White"));
+        EXPECT_EQ(mark(*w, a, early7), stored ? 1 : 0);
+        EXPECT_EQ(w->grid().cellView(a, 7).text,
+                  stored ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(w->panel(2)->text(), stored ? QStringLiteral("1 student this lesson ")
+                                              : QStringLiteral("0 students this lesson "));
+        if (whole) {
+            EXPECT_TRUE(stored);
+            break;
+        }
+        if (!stored)
+            ++failures;
+        else
+            click(a, early7); // taken back for the next round
+        dialogs().clear();
+    }
+    // The lesson's statements and the rating's each failed once at least.
+    EXPECT_GT(failures, 4);
 }
