@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace PasteRoads {
@@ -37,19 +38,30 @@ void paste(QWidget& target, Road road, const QString& text)
         QTest::keyClick(&target, Qt::Key_Insert, Qt::ShiftModifier);
         break;
     case Road::ContextMenu: {
+        bool chosen = false;
+        const auto choosePaste = [&chosen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (chosen || !menu)
+                return;
+            chosen = true;
+            for (QAction* action : menu->actions()) {
+                if (action->text().remove(u'&').startsWith(QStringLiteral("Paste"))) {
+                    action->trigger();
+                    break;
+                }
+            }
+            menu->close();
+        };
+        // A menu run in a loop of its own is answered from inside that loop.
+        QTimer inside;
+        inside.setSingleShot(true);
+        QObject::connect(&inside, &QTimer::timeout, choosePaste);
+        inside.start(0);
         QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, target.rect().center(),
                                     target.mapToGlobal(target.rect().center()));
         QCoreApplication::sendEvent(&target, &menuAsked);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction* pasteAction = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text().remove(u'&').startsWith(QStringLiteral("Paste")))
-                pasteAction = action;
-        }
-        ASSERT_NE(pasteAction, nullptr);
-        pasteAction->trigger();
-        menu->close();
+        choosePaste();
+        EXPECT_TRUE(chosen) << "no menu came up";
         break;
     }
     case Road::Drop: {
