@@ -291,7 +291,8 @@ void sayRefusedPastes(PastedDateEdit& box)
                     QStringLiteral("The %1 box cannot take \"%2\" as pasted: it is no %3 as the "
                                    "box shows one, \"%4\". Paste or type the %3 in that form, or "
                                    "pick one from the calendar.")
-                        .arg(captionOf(*box.window(), box), quoted(pasted), what, box.text()),
+                        .arg(captionOf(*box.window(), box), quoted(pasted), what,
+                             box.locale().toString(box.date(), box.displayFormat())),
                     Dialogs::Icon::Warning);
                 box.setFocus(Qt::OtherFocusReason);
             });
