@@ -16,6 +16,7 @@
 #include "platform/base/DateFormats.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DayCalendar.h"
+#include "platform/datepicker/ui/PastedDateEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
@@ -237,8 +238,11 @@ void dlgschedpay::build()
     chklock->setObjectName(QStringLiteral("chklock"));
     chklock->setToolTip(QStringLiteral("Use this to lock payments to a cycle that passes through "
                                        "a certain date. Hit <F1> for more information. "));
-    dlock = new QDateEdit(frame);
+    auto* lockMonth = new PastedDateEdit(frame);
+    dlock = lockMonth;
     dlock->setObjectName(QStringLiteral("dlock"));
+    dlock->setAccessibleName(QStringLiteral("Date Locked to"));
+    DateBoxes::sayRefusedPastes(*lockMonth);
     dlock->setCalendarPopup(true);
     dlock->setEnabled(false);
     dlockday = new DateBox(frame);

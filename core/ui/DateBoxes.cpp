@@ -2,8 +2,11 @@
 
 #include "core/Dialogs.h"
 #include "core/TypedNumbers.h"
+#include "core/ui/EventGuard.h"
+#include "platform/base/ShownText.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/datepicker/ui/PastedDateEdit.h"
 #include "platform/datepicker/ui/TimeBox.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
@@ -36,6 +39,13 @@ QString captionOf(const QWidget& window, const QWidget& box)
         return text.trimmed();
     }
     return QStringLiteral("date");
+}
+
+// A text the user gave, as a message quotes it: on one line and short, so that the reason after it
+// shows.
+QString quoted(const QString& given)
+{
+    return ShownText::oneLine(given, ShownText::kQuoteCharacters);
 }
 
 // A picker that may hold no day answers for its own box: unticked, it holds none on purpose.
@@ -120,7 +130,7 @@ std::optional<Found> boxFound(const QWidget& window)
                 .message = QStringLiteral("The %1 box cannot take \"%2\" as pasted: it is no date "
                                           "in the box's order, %3. Paste or type the date in "
                                           "that order, or pick one from the calendar.")
-                               .arg(caption, box->lostPaste(), box->order()),
+                               .arg(caption, quoted(box->lostPaste()), box->order()),
                 .tip = QStringLiteral("The %1 box does not hold the date pasted: paste or type "
                                       "it as %2, or pick one from the calendar.")
                            .arg(caption, box->order())};
@@ -170,7 +180,7 @@ std::optional<Found> timeBoxFound(const QWidget& window)
                          .message = QStringLiteral("The %1 box cannot take \"%2\" as pasted: it "
                                                    "is no time of day as %3. Paste or type the "
                                                    "time in that form.")
-                                        .arg(caption, box->lostPaste(), box->form()),
+                                        .arg(caption, quoted(box->lostPaste()), box->form()),
                          .tip = tip};
         if (why == TimeBox::Refusal::TypingLost)
             return Found{.focus = box,
@@ -266,6 +276,28 @@ bool takenOrSay(const QWidget& window)
         place->list->grid().setCurrentRow(place->row);
     place->focus->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+void sayRefusedPastes(PastedDateEdit& box)
+{
+    QObject::connect(
+        &box, &PastedDateEdit::pasteRefused, &box,
+        [&box](const QString& pasted) {
+            EventGuard::run([&] {
+                const QString what =
+                    box.showsMonthOnly() ? QStringLiteral("month") : QStringLiteral("date");
+                Dialogs::inform(
+                    QStringLiteral("Not the %1 pasted").arg(what),
+                    QStringLiteral("The %1 box cannot take \"%2\" as pasted: it is no %3 as the "
+                                   "box shows one, \"%4\". Paste or type the %3 in that form, or "
+                                   "pick one from the calendar.")
+                        .arg(captionOf(*box.window(), box), quoted(pasted), what,
+                             box.locale().toString(box.date(), box.displayFormat())),
+                    Dialogs::Icon::Warning);
+                box.setFocus(Qt::OtherFocusReason);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace DateBoxes

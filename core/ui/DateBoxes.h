@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class PastedDateEdit;
 class QWidget;
 
 namespace DateBoxes {
@@ -22,5 +23,9 @@ QString refusalTip(const QWidget& window);
 // Says refusal() in a message and puts the cursor in that box (or on that list's row); false
 // when there was one.
 bool takenOrSay(const QWidget& window);
+
+// Each paste `box` refuses is said in a message naming the box, once the paste's event is done
+// (a drop's source is not kept waiting on the box).
+void sayRefusedPastes(PastedDateEdit& box);
 
 } // namespace DateBoxes

@@ -16,6 +16,9 @@ inline constexpr qsizetype kTipLines = 12;
 // What a menu item and a window's title show of a name at most.
 inline constexpr qsizetype kMenuCharacters = 80;
 inline constexpr qsizetype kTitleCharacters = 160;
+// What a message quotes of a text the user gave it at most (a paste, a typed value): enough to
+// know it by, short enough that the words after it show too.
+inline constexpr qsizetype kQuoteCharacters = 40;
 
 // `text` cut to at most `characters` characters and `lines` lines, an ellipsis where it was cut;
 // a character made of two code units is never split.

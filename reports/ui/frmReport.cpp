@@ -130,7 +130,7 @@ frmReport::frmReport(QWidget* parent)
     split->addWidget(extracts);
     split->addWidget(tabs);
     split->setStretchFactor(1, 1);
-    split->setSizes({180, 620});
+    split->setSizes({kExtractsWidth, 620});
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cmddesigndb);

@@ -130,6 +130,8 @@ protected:
 private:
     // Each list row keeps the index of its extract in the collection under this role.
     static constexpr int ExtractIdRole = Qt::UserRole + 1;
+    // The list of extracts beside the panel, at first.
+    static constexpr int kExtractsWidth = 180;
     static bool holdsText(const QString& text);
     // Never built ("-" is a new extract's placeholder): nothing to save or export.
     static bool unbuilt(const cReportTableType& extract);

@@ -15,9 +15,11 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -94,7 +96,15 @@ int frmReport::PrintParams(QWidget* owner, const QString& key, const QString& na
     } else {
         setWindowModality(Qt::ApplicationModal);
     }
-    resize(minimumSize());
+    // The list of extracts keeps its width and the panel's page takes what its widest condition
+    // row needs, so that each row shows whole; the screen's fit shrinks it where there is no room.
+    auto* split = qobject_cast<QSplitter*>(tabs->parentWidget());
+    const int page = tabs->sizeHint().width();
+    const QMargins margins = layout()->contentsMargins();
+    resize(std::max(minimumWidth(), margins.left() + kExtractsWidth + split->handleWidth() + page +
+                                        margins.right()),
+           minimumHeight());
+    split->setSizes({kExtractsWidth, page});
     m_promptResult = 0;
     QPointer<frmReport> self(this);
     QEventLoop loop;

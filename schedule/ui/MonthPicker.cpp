@@ -1,7 +1,9 @@
 #include "schedule/ui/MonthPicker.h"
 
+#include "core/ui/DateBoxes.h"
 #include "lists/ui/MainListFrame.h"
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/PastedDateEdit.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -46,8 +48,11 @@ MonthPicker::MonthPicker(MainListFrame& window) : QObject(&window)
     m_cmbclasses->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ctb->addWidget(m_cmbclasses);
 
-    m_vmonth = new QDateEdit(ctb);
+    auto* month = new PastedDateEdit(ctb);
+    m_vmonth = month;
     m_vmonth->setObjectName(QStringLiteral("vmonth"));
+    m_vmonth->setAccessibleName(QStringLiteral("Month"));
+    DateBoxes::sayRefusedPastes(*month);
     m_vmonth->setCalendarPopup(true);
     m_vmonth->setDate(Clock::today());
     ctb->addWidget(m_vmonth);

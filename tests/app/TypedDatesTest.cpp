@@ -21,15 +21,13 @@
 #include "reports/ui/dlgDateTimeEditor.h"
 #include "settings/ui/frmtodo.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/PasteRoads.h"
 #include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -424,55 +422,7 @@ TEST_F(TypedDatesTest, ABirthDateTypedInTheFutureIsNamedAndNothingStored)
 
 namespace {
 
-// How staff paste what they copied: the paste keys, the context menu's Paste, or a drop.
-enum class Road
-{
-    CtrlV,
-    ShiftInsert,
-    ContextMenu,
-    Drop
-};
-
-void pasteARoad(DateBox& box, Road road, const QString& text)
-{
-    QLineEdit* edit = box.lineEdit();
-    QGuiApplication::clipboard()->setText(text);
-    switch (road) {
-    case Road::CtrlV:
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        break;
-    case Road::ShiftInsert:
-        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
-        break;
-    case Road::ContextMenu: {
-        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, edit->rect().center(),
-                                    edit->mapToGlobal(edit->rect().center()));
-        QCoreApplication::sendEvent(edit, &menuAsked);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction* paste = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text().remove(u'&').startsWith(QStringLiteral("Paste")))
-                paste = action;
-        }
-        ASSERT_NE(paste, nullptr);
-        paste->trigger();
-        menu->close();
-        break;
-    }
-    case Road::Drop: {
-        QMimeData dragged;
-        dragged.setText(text);
-        QDragEnterEvent enter(edit->rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton,
-                              Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &enter);
-        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &dragged, Qt::LeftButton,
-                        Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &drop);
-        break;
-    }
-    }
-}
+using PasteRoads::Road;
 
 } // namespace
 
@@ -547,7 +497,7 @@ TEST_F(TypedDatesTest, ADayPastedIsReadWholeInTheBoxsOrderAndStoredOrItsBoxIsNam
             dialogs().clear();
             born.enter([&](DateBox& box) {
                 typeAWay(box, way.way, QString());
-                pasteARoad(box, road.road, QLatin1String(c.pasted));
+                PasteRoads::paste(*box.lineEdit(), road.road, QLatin1String(c.pasted));
             });
             if (!c.refusedAs) {
                 EXPECT_TRUE(dialogs().messages().isEmpty())
@@ -562,5 +512,61 @@ TEST_F(TypedDatesTest, ADayPastedIsReadWholeInTheBoxsOrderAndStoredOrItsBoxIsNam
                 << dialogs().messages().first().text.toStdString();
             EXPECT_EQ(born.stored(), before) << "nothing stored";
         }
+    }
+}
+
+// A paste longer than any date (a megabyte of separators, of digits, of lines) is refused as it
+// lands, none of it typed: the box shows what it showed, the box is named with the paste quoted
+// short, so that the reason shows whole, and nothing is stored.
+TEST_F(TypedDatesTest, APasteLongerThanAnyDateIsRefusedAtOnceByNameWithItsReasonWhole)
+{
+    db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.fam', 'Smith')");
+    db().execNative("UPDATE members SET family = 'HQ.fam', dob = ? WHERE k = ?",
+                    {Db::toSerial(QDate(1988, 12, 27)), school().anna});
+    const QString clipboardBefore = QGuiApplication::clipboard()->text();
+    const auto clipboardBack =
+        qScopeGuard([&] { QGuiApplication::clipboard()->setText(clipboardBefore); });
+    const auto localeBack = qScopeGuard([] { mLocale::reset(); });
+    mLocale::initLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const qsizetype megabyte = 1 << 20;
+    const struct
+    {
+        const char* what;
+        QString pasted;
+        Road road;
+    } cases[] = {
+        {"separators", QString(megabyte, u'/'), Road::CtrlV},
+        {"digits", QString(megabyte, u'4'), Road::ShiftInsert},
+        {"a day and lines", QStringLiteral("04/03/2015\n").repeated(megabyte / 11), Road::Drop},
+        {"a day too many", QStringLiteral("04/03/20155"), Road::ContextMenu},
+    };
+    const QString reason = QStringLiteral(
+        "as pasted: it is no date in the box's order, day/month/year. Paste or type the date in "
+        "that order, or pick one from the calendar.");
+    const Box born = dateOfBirthBox();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clear();
+        QString before, after, tip;
+        born.enter([&](DateBox& box) {
+            before = box.text();
+            PasteRoads::paste(*box.lineEdit(), c.road, c.pasted);
+            after = box.text();
+            tip = box.lineEdit()->toolTip();
+        });
+        EXPECT_EQ(after, before) << "none of the paste typed";
+        EXPECT_TRUE(tip.contains(QStringLiteral("which is no date in this box's order")))
+            << tip.toStdString();
+        EXPECT_LT(tip.size(), 200);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const QString said = dialogs().messages().first().text;
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not the date pasted"));
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The Date of Birth box cannot take \"") +
+                                    c.pasted.left(10).replace(u'\n', u' ')))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(reason)) << said.toStdString();
+        EXPECT_LT(said.size(), 250) << said.toStdString();
+        EXPECT_FALSE(said.contains(u'\n'));
+        EXPECT_EQ(born.stored(), QStringLiteral("1988-12-27")) << "nothing stored";
     }
 }

@@ -1,10 +1,12 @@
 // Every main list window, the large record windows and the editors with lists, opened as the
 // program opens them (its windows registered as at start-up, the menu bar's commands and the
 // openers) on a 1280×720 and a 1920×1080 screen: each ends inside the screen's free area, no
-// column caption is cut, the lists shown cut no value, and no name shows twice in a row.
+// column caption is cut, the lists shown cut no value, and no name shows twice in a row; the
+// Generate Report window shows its condition rows whole.
 // The screen is the offscreen platform's, set when a process starts: each size runs in a child.
 #include "billing/ui/dlgContract.h"
 #include "billing/ui/dlgcontracttype.h"
+#include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ArtEditor.h"
@@ -19,6 +21,10 @@
 #include "platform/grid/ui/GridHeader.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "platform/querypanel/ui/QueryPanel.h"
+#include "reports/QueryModelInstall.h"
+#include "reports/cReportTables.h"
+#include "reports/ui/frmReport.h"
 #include "tests/app/ProgramMenus.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/ContractSchoolTest.h"
@@ -29,12 +35,17 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -200,6 +211,47 @@ QStringList crowdedToolbars(const QWidget& window)
         }
     }
     return crowded;
+}
+
+// The parts of a list's row widgets (a query panel's conditions) shown cut: a picker or a button
+// narrower than its text, or any part ending past the list's view, out of sight behind its scroll
+// bar or edge.
+QStringList cutRowParts(QTreeWidget& list)
+{
+    QStringList cut;
+    const QRect view = list.viewport()->rect();
+    for (QTreeWidgetItemIterator it(&list); *it; ++it) {
+        const QWidget* row = list.itemWidget(*it, 0);
+        if (!row)
+            continue;
+        for (const QWidget* part : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            QString text = QString::fromLatin1(part->metaObject()->className());
+            bool whole = true;
+            if (const auto* combo = qobject_cast<const QComboBox*>(part)) {
+                text = combo->currentText();
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                option.editable = combo->isEditable();
+                option.currentText = text;
+                const QRect field = combo->style()->subControlRect(
+                    QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+                whole = field.width() >= combo->fontMetrics().horizontalAdvance(text);
+            } else if (const auto* button = qobject_cast<const QPushButton*>(part)) {
+                text = button->text();
+                const int margin =
+                    button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+                whole = button->width() >= button->fontMetrics().horizontalAdvance(text) + margin;
+            }
+            if (!whole)
+                cut << QStringLiteral("\"%1\" in %2 px").arg(text).arg(part->width());
+            const QPoint at = part->mapTo(list.viewport(), QPoint(0, 0));
+            if (at.x() < view.left() || at.x() + part->width() - 1 > view.right())
+                cut << QStringLiteral("\"%1\" past the view").arg(text);
+        }
+    }
+    return cut;
 }
 
 // Brings the page of the last window of a kind with that tab caption to the front.
@@ -448,6 +500,62 @@ TEST_F(WindowsOnScreenChild, ALongVenueNameLeavesEveryToolInSight)
     }
 }
 
+// A report run with its values asked for opens the Generate Report window at a size that shows
+// each condition row whole: the operator "is not null", the values of "is between" and each
+// row's Remove in sight, none behind the list's scroll bar.
+TEST_F(WindowsOnScreenChild, TheGenerateReportWindowShowsItsConditionRowsWhole)
+{
+    QueryModelInstall::installIfMissing();
+    QueryPanel::QueryPanelWidget panel;
+    panel.LoadStructureFromFile(QueryModelInstall::modelPath());
+    const auto& fields = panel.model().fields;
+    const auto field = [&fields](const char* name) {
+        const auto named =
+            std::ranges::find(fields, QLatin1String(name), &QueryPanel::QueryField::displayName);
+        return named == fields.end() ? 0 : named->id;
+    };
+    QueryPanel::Query& query = panel.query();
+    query.addCondition(field("Member Email"), QStringLiteral("IsNotNull"));
+    query.addCondition(field("Member Surname"), QStringLiteral("Between"),
+                       {QStringLiteral("Anderson"), QStringLiteral("Montgomery-Smith")});
+    query.addResultField(field("Member"));
+    panel.BuildQuery();
+    const QString key = DBCalls::insertkeyed(
+        QStringLiteral("insert into reports (db, name, file, prompt, imported) values "
+                       "(?, 'Members by surname', '', 1, 0)"),
+        {DBCalls::gDB()}, QStringLiteral("reports"), true);
+    {
+        cReportTables tables;
+        tables.setReportk(key);
+        int index = -1;
+        tables.queryUpdate(index, "-", "Members", panel.SQL(), panel.SaveQueryToString());
+        tables.commit(true);
+    }
+    cReportTables extracts;
+    extracts.setReportk(key);
+    extracts.queryLoad();
+    QString file;
+    QVariant email;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* prompt = qobject_cast<frmReport*>(QApplication::activeModalWidget())) {
+            shown = true;
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Generate Report: Members by surname"));
+            QTreeWidget& rows = *prompt->qpanel->tree();
+            EXPECT_EQ(rows.topLevelItem(0)->childCount(), 2);
+            EXPECT_EQ(cutRowParts(rows), QStringList());
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(area.contains(prompt->frameGeometry()));
+        }
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    frmReport::promptForRun(nullptr, key, QStringLiteral("Members by surname"), extracts, file,
+                            email);
+    EXPECT_TRUE(shown) << "no prompt came up";
+}
+
 TEST(WindowsOnTheScreen, EachWindowFitsAScreenOf1280x720And1920x1080)
 {
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
@@ -456,6 +564,6 @@ TEST(WindowsOnTheScreen, EachWindowFitsAScreenOf1280x720And1920x1080)
             ChildTest::run(QStringLiteral("WindowsOnScreenChild.*"), ChildTest::onScreen(size));
         EXPECT_TRUE(child.ended) << child.output;
         EXPECT_EQ(child.exitCode, 0) << child.output;
-        EXPECT_NE(child.output.find("[  PASSED  ] 2 tests"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("[  PASSED  ] 3 tests"), std::string::npos) << child.output;
     }
 }

@@ -8,12 +8,16 @@
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/OptionTerms.h"
 #include "tests/support/CountBoxCases.h"
+#include "tests/support/PasteRoads.h"
 #include "tests/support/SchemaTest.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -544,4 +548,68 @@ TEST_F(dlgschedpayTest, ClosingWithAPriceThatIsNoAmountSaysSoAndClosesOnOk)
     enterTerms("12x", "0", "12");
     expectClosingSaysWhatCannotBeSaved(*dialog, dialogs(), "txtfee", "Total Contract Cost", "12x");
     EXPECT_EQ(storedCount(), 0);
+}
+
+// A month pasted into a monthly rule's lock, by the keys or the context menu, is read whole as the
+// box shows a month: stored as that month, its day kept, or the box is named and the lock kept.
+TEST_F(dlgschedpayTest, AMonthPastedIntoTheLockIsStoredAsThatMonthOrTheBoxIsNamed)
+{
+    const QString clipboardBefore = QGuiApplication::clipboard()->text();
+    const auto clipboardBack =
+        qScopeGuard([&] { QGuiApplication::clipboard()->setText(clipboardBefore); });
+    using PasteRoads::Road;
+    const struct
+    {
+        QString pasted;
+        Road road;
+        QDate stored; // invalid when refused
+    } cases[] = {
+        {QStringLiteral("Jun 2027"), Road::CtrlV, {2027, 6, 15}},
+        {QStringLiteral(" jun 2027\n"), Road::ContextMenu, {2027, 6, 15}},
+        {QStringLiteral("Sep 2023"), Road::ShiftInsert, {2023, 9, 15}},
+        {QStringLiteral("2015-03-04"), Road::CtrlV, {}},
+        {QStringLiteral("March 2027"), Road::ShiftInsert, {}},
+        {QStringLiteral("06/2027"), Road::ContextMenu, {}},
+        {QStringLiteral("Jun 27"), Road::CtrlV, {}},
+        {QString(1 << 20, u'-'), Road::ShiftInsert, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("\"%1\" by %2")
+                         .arg(c.pasted.left(12), QLatin1String(PasteRoads::nameOf(c.road)))
+                         .toStdString());
+        db().execNative("delete from [contract type bill options]");
+        newOption();
+        enterTerms("1200", "200", "10");
+        click(*dialog, "chklock");
+        click(*dialog, "optmonth");
+        lock()->setDate(QDate(2024, 3, 15));
+        QApplication::setActiveWindow(dialog.get());
+        lock()->setFocus();
+        dialogs().clear();
+        PasteRoads::paste(*lock(), c.road, c.pasted);
+        QCoreApplication::sendPostedEvents();
+        const QDate kept = c.stored.isValid() ? c.stored : QDate(2024, 3, 15);
+        if (c.stored.isValid()) {
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+        } else {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            const QString said = dialogs().messages().first().text;
+            EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not the month pasted"));
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The Date Locked to box cannot take \"") +
+                                        c.pasted.trimmed().left(6)))
+                << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QStringLiteral(
+                "\" as pasted: it is no month as the box shows one, \"Mar 2024\". Paste or "
+                "type the month in that form, or pick one from the calendar.")))
+                << said.toStdString();
+            EXPECT_LT(said.size(), 250);
+        }
+        EXPECT_EQ(lock()->text(), kept.toString(QStringLiteral("MMM yyyy")));
+        dialog->cmdOK_Click();
+        ASSERT_EQ(storedCount(), 1);
+        cBillOption reloaded;
+        reloaded.setBilloptionk(stored("billoptionk").toString());
+        EXPECT_EQ(reloaded.dateLock, kept);
+    }
 }

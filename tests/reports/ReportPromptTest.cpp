@@ -113,7 +113,9 @@ TEST_F(ReportPromptTest, ThePromptShowsTheRunsExtractsUnderItsOwnCaption)
         EXPECT_EQ(prompt.tlsttables->currentItem()->text(0), "Members");
         EXPECT_EQ(prompt.txtsql->toPlainText(), extracts.table(1)->sql);
         EXPECT_TRUE(prompt.btnOK->isEnabled());
-        EXPECT_EQ(prompt.size(), prompt.minimumSize());
+        // As low as it may be, as wide as its rows need.
+        EXPECT_EQ(prompt.height(), prompt.minimumHeight());
+        EXPECT_GE(prompt.width(), prompt.minimumWidth());
     });
     EXPECT_EQ(over, &caller);
     EXPECT_EQ(seen, (QStringList{"Generate Report: Monthly fees", "Generate", "Destination:"}));

@@ -12,6 +12,7 @@
 #include "schedule/ClassTimeStore.h"
 #include "tests/schedule/ClassEditorFixture.h"
 #include "tests/support/CountBoxCases.h"
+#include "tests/support/PasteRoads.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -79,6 +80,20 @@ protected:
         start->setTime(time);
         emit start->timeTyped(time);
     }
+    // The Junior class's editor opened from the timetable of the week of 11 November 2024, shown
+    // and active.
+    dlgClassName* juniorEditor()
+    {
+        schedule().chooseWeek(QDate(2024, 11, 11));
+        schedule().reloadsched(true);
+        dlgClassName* editor = editNamed("Junior", QDate(2024, 11, 11));
+        if (editor) {
+            editor->show();
+            QApplication::setActiveWindow(editor);
+        }
+        return editor;
+    }
+
     static void ok(dlgClassName* editor)
     {
         child<QPushButton>(editor, "OKButton")->click();
@@ -651,13 +666,9 @@ TEST_F(ClassTimeSaveTest, AStartTimeTypedIsStoredAsTypedOrItsBoxIsNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         db().execNative("UPDATE ClassTimes SET [start time] = 1080 WHERE k = ?", {m_junior});
-        schedule().chooseWeek(QDate(2024, 11, 11));
-        schedule().reloadsched(true);
         dialogs().clear();
-        QPointer<dlgClassName> editor = editNamed("Junior", QDate(2024, 11, 11));
+        QPointer<dlgClassName> editor = juniorEditor();
         ASSERT_TRUE(editor);
-        editor->show();
-        QApplication::setActiveWindow(editor);
         QLineEdit* edit = child<TimeBox>(editor, "starttime")->lineEdit();
         ASSERT_EQ(edit->text(), "06:00 PM");
         edit->setFocus();
@@ -712,5 +723,54 @@ TEST_F(ClassTimeSaveTest, AStartTimeTypedIsStoredAsTypedOrItsBoxIsNamed)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         EXPECT_EQ(row(m_junior), QStringLiteral("1|%1|HQ.junior").arg(c.stored));
+    }
+}
+
+// A paste longer than any time (a megabyte of separators, of digits) is refused as it lands, none
+// of it typed: the box shows what it showed, the box is named with the paste quoted short, so that
+// the reason shows whole, and nothing is stored.
+TEST_F(ClassTimeSaveTest, APasteLongerThanAnyTimeIsRefusedAtOnceByNameWithItsReasonWhole)
+{
+    const QString clipboardBefore = QGuiApplication::clipboard()->text();
+    const auto clipboardBack =
+        qScopeGuard([&] { QGuiApplication::clipboard()->setText(clipboardBefore); });
+    const qsizetype megabyte = 1 << 20;
+    const struct
+    {
+        const char* what;
+        QString pasted;
+        PasteRoads::Road road;
+    } cases[] = {
+        {"separators", QString(megabyte, u':'), PasteRoads::Road::CtrlV},
+        {"digits", QString(megabyte, u'4'), PasteRoads::Road::ContextMenu},
+        {"a time too many", QStringLiteral("04:30 PM PM"), PasteRoads::Road::ShiftInsert},
+    };
+    db().execNative("UPDATE ClassTimes SET [start time] = 1080 WHERE k = ?", {m_junior});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clear();
+        QPointer<dlgClassName> editor = juniorEditor();
+        ASSERT_TRUE(editor);
+        QLineEdit* edit = child<TimeBox>(editor, "starttime")->lineEdit();
+        edit->setFocus();
+        PasteRoads::paste(*edit, c.road, c.pasted);
+        EXPECT_EQ(edit->text(), "06:00 PM") << "none of the paste typed";
+        EXPECT_LT(edit->toolTip().size(), 200) << edit->toolTip().toStdString();
+        ok(editor);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const QString said = dialogs().messages().first().text;
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not the time pasted"));
+        EXPECT_TRUE(
+            said.startsWith(QStringLiteral("The Start Time box cannot take \"") + c.pasted.left(8)))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral(
+            "as pasted: it is no time of day as h:mm AM/PM. Paste or type the time in that form.")))
+            << said.toStdString();
+        EXPECT_LT(said.size(), 200) << said.toStdString();
+        ASSERT_FALSE(editor.isNull()) << "the editor stays";
+        dialogs().answer(Dialogs::No);
+        child<QPushButton>(editor, "CancelButton")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(row(m_junior), QStringLiteral("1|1080|HQ.junior")) << "nothing stored";
     }
 }

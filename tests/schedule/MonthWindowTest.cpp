@@ -7,6 +7,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/cformdefault.h"
+#include "lists/mLocale.h"
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
 #include "members/ui/frmStudents.h"
@@ -25,9 +26,11 @@
 #include "schedule/ui/frmMonth.h"
 #include "tests/schedule/MonthSchool.h"
 #include "tests/support/HelpKey.h"
+#include "tests/support/PasteRoads.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -36,6 +39,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 class MonthWindowTest : public MonthSchool
@@ -522,4 +526,71 @@ TEST_F(MonthWindowTest, ADateChosenInTheDroppedDownCalendarActsWhenItCloses)
     popup->hide();
     EXPECT_EQ(captions(*w).at(1), QStringLiteral("2 Mo 6:30"));
     EXPECT_EQ(ListCode::chosenMonthCol(w->grid()), columnOf(*w, QStringLiteral("16 Mo 6:30")));
+}
+
+// A day pasted into the month box, by the keys or the context menu, is read whole in the box's
+// order: the window shows its month, or the box is named and the window keeps its month; never a
+// day made of the old text and the pasted one.
+TEST_F(MonthWindowTest, ADayPastedIntoTheMonthShowsItsMonthOrTheBoxIsNamed)
+{
+    const QString clipboardBefore = QGuiApplication::clipboard()->text();
+    const auto clipboardBack =
+        qScopeGuard([&] { QGuiApplication::clipboard()->setText(clipboardBefore); });
+    const auto localeBack = qScopeGuard([] { mLocale::reset(); });
+    mLocale::initLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+    weekly(QStringLiteral("HQ.kids"), 1, 18 * 60 + 30);
+    using PasteRoads::Road;
+    const struct
+    {
+        const char* pasted;
+        Road road;
+        QDate shown; // the day the box holds after, its month shown; invalid when refused
+    } cases[] = {
+        {"04/03/2015", Road::CtrlV, {2015, 3, 4}},
+        {"4/3/2015", Road::ShiftInsert, {2015, 3, 4}},
+        {" 15-06-2017\n", Road::ContextMenu, {2017, 6, 15}},
+        {"15.06.2017", Road::CtrlV, {2017, 6, 15}},
+        {"2015-03-04", Road::ShiftInsert, {}},
+        {"March 2027", Road::ContextMenu, {}},
+        {"Mar 2027", Road::CtrlV, {}},
+        {"31/02/2015", Road::ShiftInsert, {}},
+        {"04/03/20155", Road::ContextMenu, {}},
+        {"04/03/15", Road::CtrlV, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("\"%1\" by %2")
+                         .arg(QLatin1String(c.pasted), QLatin1String(PasteRoads::nameOf(c.road)))
+                         .toStdString());
+        frmMonth* w = open(QDate(2024, 10, 21));
+        w->show();
+        QApplication::setActiveWindow(w);
+        QDateEdit* month = w->vmonth();
+        ASSERT_EQ(month->text(), QStringLiteral("21/10/2024")) << "day first";
+        month->setFocus();
+        dialogs().clear();
+        PasteRoads::paste(*month, c.road, QLatin1String(c.pasted));
+        QCoreApplication::sendPostedEvents();
+        if (c.shown.isValid()) {
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_EQ(month->date(), c.shown);
+            EXPECT_EQ(month->text(), c.shown.toString(QStringLiteral("dd/MM/yyyy")));
+            EXPECT_TRUE(w->windowTitle().contains(c.shown.toString(QStringLiteral("MMM yyyy"))))
+                << w->windowTitle().toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not the date pasted"));
+        EXPECT_EQ(dialogs().messages().first().text,
+                  QStringLiteral("The Month box cannot take \"%1\" as pasted: it is no date as "
+                                 "the box shows one, \"21/10/2024\". Paste or type the date in "
+                                 "that form, or pick one from the calendar.")
+                      .arg(QString::fromLatin1(c.pasted).trimmed()));
+        EXPECT_EQ(month->date(), QDate(2024, 10, 21));
+        EXPECT_EQ(month->text(), QStringLiteral("21/10/2024"));
+        EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Oct 2024")))
+            << w->windowTitle().toStdString();
+        EXPECT_EQ(captions(*w).at(1), QStringLiteral("7 Mo 6:30"));
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/datepicker/ui/DateBox.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ShownText.h"
 #include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/datepicker/ui/FieldText.h"
 
@@ -254,7 +255,7 @@ void DateBox::showLook()
         : why == Refusal::TypingLost && !lostPaste().isEmpty()
             ? tr("\"%1\" was pasted, which is no date in this box's order, %2: paste or type "
                  "the date in that order.")
-                  .arg(lostPaste(), order())
+                  .arg(ShownText::oneLine(lostPaste(), ShownText::kQuoteCharacters), order())
         : why == Refusal::TypingLost
             ? tr("\"%1\" is not all that was typed: type the date from the start "
                  "of the box or over its whole text.")

@@ -1,6 +1,7 @@
 #include "platform/datepicker/ui/FieldText.h"
 
-#include <QAction>
+#include "platform/datepicker/ui/PasteMenu.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -195,6 +196,15 @@ void FieldText::pasteText(const QString& text)
     const QString typed = text.trimmed();
     if (isReadOnly() || typed.isEmpty())
         return;
+    // Longer than any text the box shows, it is no date or time: refused as it lands, none of it
+    // typed, and the box shows what it showed.
+    if (typed.size() > m_pattern.size()) {
+        m_lost = true;
+        m_pasted = typed;
+        m_runEnd = -1;
+        emit edited();
+        return;
+    }
     {
         const QScopedValueRollback<bool> pasting(m_pasting, true);
         m_pasted = typed;
@@ -216,13 +226,7 @@ void FieldText::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu's Paste is known by the text the line edit gives it.
-    for (QAction* paste : menu->actions()) {
-        if (!paste->text().startsWith(QLineEdit::tr("&Paste")))
-            continue;
-        disconnect(paste, &QAction::triggered, this, nullptr);
-        connect(paste, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
-    }
+    PasteMenu::takeOver(*menu, *this, [this] { pasteFrom(QClipboard::Clipboard); });
     menu->popup(event->globalPos());
 }
 

@@ -7,7 +7,7 @@
 // its end, or a letter in a field of digits) is never lost quietly: the box knows that what it
 // shows is not all that was typed, until the user types over it again. A paste, by any road, is
 // typed over the whole text, so that it reads as the same keys typed would and never mixes with
-// the text it replaces.
+// the text it replaces; one longer than the box's text is refused whole, none of it typed.
 #pragma once
 
 #include <QClipboard>

@@ -1,5 +1,6 @@
 #include "platform/datepicker/ui/TimeBox.h"
 
+#include "platform/base/ShownText.h"
 #include "platform/datepicker/ui/FieldText.h"
 
 #include <QEvent>
@@ -165,7 +166,8 @@ void TimeBox::showLook()
         why == Refusal::NotATime
             ? tr("\"%1\" is not a time of day: type it as %2.").arg(m_edit->text(), form())
         : why == Refusal::TypingLost && !lostPaste().isEmpty()
-            ? tr("\"%1\" was pasted, which is no time of day as %2.").arg(lostPaste(), form())
+            ? tr("\"%1\" was pasted, which is no time of day as %2.")
+                  .arg(ShownText::oneLine(lostPaste(), ShownText::kQuoteCharacters), form())
         : why == Refusal::TypingLost
             ? tr("\"%1\" is not all that was typed: type the time again as %2.")
                   .arg(m_edit->text(), form())

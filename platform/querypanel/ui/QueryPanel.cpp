@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeWidget>
@@ -438,6 +439,16 @@ void QueryPanelWidget::rebuild()
                 std::max(widest, (depth + 1) * m_tree->indentation() + row->sizeHint().width());
     }
     m_tree->header()->setMinimumSectionSize(widest);
+    updateGeometry();
+}
+
+QSize QueryPanelWidget::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    const int rows = m_tree->header()->minimumSectionSize() + 2 * m_tree->frameWidth() +
+                     m_tree->verticalScrollBar()->sizeHint().width();
+    hint.setWidth(std::max(hint.width(), rows));
+    return hint;
 }
 
 void QueryPanelWidget::addNodeItems(QTreeWidgetItem* parent, const QueryNode& node)

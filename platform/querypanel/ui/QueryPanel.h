@@ -105,6 +105,8 @@ public:
 
     // The tree the rows are shown in (for tests and the window's layout).
     QTreeWidget* tree() const { return m_tree; }
+    // Wide enough for the widest row beside the tree's frame and its scroll bar.
+    QSize sizeHint() const override;
     // The row's item in the tree.
     QTreeWidgetItem* itemOf(int rowId) const;
     // Sets a condition row's parts as its pickers and editors do, raising the same signals.
