@@ -510,7 +510,11 @@ TEST_F(CheckInWindowTest, AScanThatMovesTheRungIsStoredWholeInOneCommit)
          }},
         {"a scan the server stored",
          [&] { storeScan(Db::toSerial(Friday, QTime(17, 50)), "1", evening, ann); },
-         [&] { back->timerreconnect_Timer(); }},
+         [&] {
+             // As the file watch tells the window of the server's row.
+             back->storedScansMayHaveChanged();
+             back->timerreconnect_Timer();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scan);
