@@ -311,8 +311,11 @@ bool closeall(bool saveWindowList)
         // Guarded before the first unload: a form that closes can take others with it, and the
         // pending deletions run while events are let through.
         QList<QPointer<QWidget>> forms;
-        for (QWidget* form : loadedForms())
-            forms << form;
+        for (QWidget* form : loadedForms()) {
+            // Its owner ends it (a run's progress, which the background window's close stops).
+            if (!WindowKinds::traitsOf(form).ownedElsewhere)
+                forms << form;
+        }
         if (forms.isEmpty())
             break;
         for (const QPointer<QWidget>& form : forms) {

@@ -117,6 +117,11 @@ frmProgress* DayChange::progress() const
     return m_run ? m_run->window.get() : nullptr;
 }
 
+void DayChange::stop()
+{
+    m_run.reset();
+}
+
 void DayChange::tick()
 {
     if (m_run) {
