@@ -96,8 +96,9 @@ QList<QWidget*> loadedForms()
 void markUnloaded(QWidget* form)
 {
     form->setProperty(kUnloaded, true);
-    if (WindowKinds::traitsOf(form).asksExit)
-        mainWindowMayHaveGone();
+    // Any window: with no main window left, the one that kept the program running by refusing
+    // the closing road (its question cancelled) may have been this.
+    mainWindowMayHaveGone();
 }
 
 bool formsMayClose()
