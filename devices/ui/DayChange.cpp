@@ -120,6 +120,8 @@ frmProgress* DayChange::progress() const
 void DayChange::stop()
 {
     m_run.reset();
+    // A slice or a progress that was due goes with the context it was due on.
+    m_context = std::make_unique<QObject>();
 }
 
 void DayChange::tick()

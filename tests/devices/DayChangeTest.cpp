@@ -664,46 +664,72 @@ TEST_F(DayChangeSchoolTest, TheBackgroundWindowsTickRecalculatesAndChargesOnTheD
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-// The background window owns the day's run: closed by the closing road, it ends the run, whose
-// job on a thread is waited for while the school's file is still open; the run's window goes
-// once, and the program ends.
+// A job that never ends, a slice at a time on the windows' thread; it says when it goes.
+class EndlessSlices : public DayJob
+{
+public:
+    explicit EndlessSlices(std::function<void()> ending) : m_ending(std::move(ending)) {}
+    ~EndlessSlices() override { m_ending(); }
+    bool done() const override { return false; }
+    void next() override
+    {
+        if (m_slices++ == 0)
+            Clock::setFixed(Clock::now().addSecs(2));
+    }
+    QString title() const override { return QStringLiteral("Endless"); }
+
+private:
+    std::function<void()> m_ending;
+    int m_slices = 0;
+};
+
+// The background window owns the day's run: closed by the closing road, it ends the run (a job
+// on a thread is waited for, a slice due is dropped) while the school's file is still open; the
+// run's window goes once, and the program ends.
 TEST_F(DayChangeSchoolTest, TheBackgroundWindowsCloseEndsItsRunBeforeTheFileCloses)
 {
     db();
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    int slices = 0;
-    bool fileOpenAtTheEnd = false;
-    QPointer<frmback> back = new frmback;
-    back->dayChangeJobs.jobs.updateRatings = nullptr;
-    back->dayChangeJobs.jobs.postDueCharges = [&] {
-        return std::make_unique<WorkApart>(released, slices, nullptr, [&] {
+    for (const bool onThread : {true, false}) {
+        SCOPED_TRACE(onThread ? "a job held on its thread" : "a job's slice due");
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        int slices = 0;
+        bool fileOpenAtTheEnd = false;
+        const auto ending = [&] {
             fileOpenAtTheEnd = DBCalls::gConn().isOpen();
-            release.set_value();
-        });
-    };
-    DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today())) - 1;
-    DayChange& day = back->dayChangeJobs;
-    day.tick();
-    untilProgressShown(day);
-    ASSERT_TRUE(day.progress());
-    int destroyed = 0;
-    QObject::connect(day.progress(), &QObject::destroyed, [&destroyed] { ++destroyed; });
-    new MainListStandIn;
+            if (onThread)
+                release.set_value();
+        };
+        QPointer<frmback> back = new frmback;
+        back->dayChangeJobs.jobs.updateRatings = nullptr;
+        back->dayChangeJobs.jobs.postDueCharges = [&]() -> std::unique_ptr<DayJob> {
+            if (onThread)
+                return std::make_unique<WorkApart>(released, slices, nullptr, ending);
+            return std::make_unique<EndlessSlices>(ending);
+        };
+        DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today())) - 1;
+        DayChange& day = back->dayChangeJobs;
+        day.tick();
+        untilProgressShown(day);
+        ASSERT_TRUE(day.progress());
+        int destroyed = 0;
+        QObject::connect(day.progress(), &QObject::destroyed, [&destroyed] { ++destroyed; });
+        new MainListStandIn;
 
-    QTimer::singleShot(0, qApp, [] { Routines::closeall(false); });
-    QTimer stuck;
-    stuck.setSingleShot(true);
-    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    stuck.start(30000);
-    EXPECT_EQ(Routines::exec(), 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTimer::singleShot(0, qApp, [] { Routines::closeall(false); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        stuck.start(30000);
+        EXPECT_EQ(Routines::exec(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    EXPECT_EQ(slices, 1);
-    EXPECT_TRUE(fileOpenAtTheEnd);
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_TRUE(back.isNull());
-    EXPECT_TRUE(Routines::loadedForms().isEmpty());
+        EXPECT_TRUE(fileOpenAtTheEnd);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(back.isNull());
+        EXPECT_TRUE(Routines::loadedForms().isEmpty());
+        newSession(QString());
+    }
 }
 
 // A school's copy put at the path while the day's run goes (staff restoring a backup): the
