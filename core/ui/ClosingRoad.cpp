@@ -96,8 +96,9 @@ QList<QWidget*> loadedForms()
 void markUnloaded(QWidget* form)
 {
     form->setProperty(kUnloaded, true);
-    if (WindowKinds::traitsOf(form).asksExit)
-        mainWindowMayHaveGone();
+    // Any window: with no main window left, the one that kept the program running by refusing
+    // the closing road (its question cancelled) may have been this.
+    mainWindowMayHaveGone();
 }
 
 bool formsMayClose()
@@ -313,8 +314,11 @@ bool closeall(bool saveWindowList)
         // run inside the closing); the windows are deleted once the closing has returned, since
         // the handler that runs it may be one of theirs.
         QList<QPointer<QWidget>> forms;
-        for (QWidget* form : loadedForms())
-            forms << form;
+        for (QWidget* form : loadedForms()) {
+            // Its owner ends it (a run's progress, which the background window's close stops).
+            if (!WindowKinds::traitsOf(form).ownedElsewhere)
+                forms << form;
+        }
         if (forms.isEmpty())
             break;
         for (const QPointer<QWidget>& form : forms) {

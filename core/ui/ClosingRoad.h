@@ -30,8 +30,8 @@ void confirmexit(int& cancel, int unloadMode);
 // open (boxOpen) or the windows are closing, and then answers false: the caller looks again.
 bool endifnowindows();
 // Who hears that a window whose kind keeps the program running may have gone (deleted, or
-// unloaded), so that the closing check looks again instead of looking every so often; one
-// listener at a time, an empty one for none.
+// unloaded), or any window was unloaded, so that the closing check looks again instead of
+// looking every so often; one listener at a time, an empty one for none.
 void setMainWindowGoneListener(std::function<void()> listener);
 void mainWindowMayHaveGone();
 // A message box or dialog waits for its answer, or a loop inside the program's own runs (a box,

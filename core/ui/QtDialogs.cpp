@@ -1,7 +1,10 @@
 #include "core/ui/QtDialogs.h"
 
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/NameOnlyFileIcons.h"
 #include "core/ui/PlainTextGuard.h"
+#include "core/ui/WindowKind.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/ShownText.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -23,6 +27,7 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 
 // The messages a platform without windows answers with their default, for whoever runs the
 // program so (the tests of the program itself): off by default.
@@ -150,12 +155,46 @@ QString startOf(const FileRequest& r)
     return r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
 }
 
-QString chosenIn(QFileDialog& dialog)
+// A box is owned one way: by its parent window where it has one, which takes it along if it goes
+// while the box is up, else by this; deleted here once answered, when still there.
+template <typename Box> class HeldBox
 {
-    listByNameOnly(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+public:
+    template <typename... Args>
+    explicit HeldBox(Args&&... args) : m_box(new Box(std::forward<Args>(args)...))
+    {}
+    explicit HeldBox(std::unique_ptr<Box> box) : m_box(box.release()) {}
+    ~HeldBox() { delete m_box.data(); }
+    HeldBox(const HeldBox&) = delete;
+    HeldBox& operator=(const HeldBox&) = delete;
+
+    Box* operator->() const { return m_box.data(); }
+    Box& operator*() const { return *m_box; }
+    // Runs the box; false when it was not accepted or went with its parent meanwhile.
+    bool accepted() const { return m_box->exec() == QDialog::Accepted && m_box; }
+    bool gone() const { return m_box.isNull(); }
+
+private:
+    QPointer<Box> m_box;
+};
+
+QString chosenIn(HeldBox<QFileDialog>& dialog)
+{
+    listByNameOnly(*dialog);
+    if (!dialog.accepted())
         return {};
-    return dialog.selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
+}
+
+// The answer that changes nothing: the one given when nobody is there, or when the box went
+// before it was answered.
+Button quietAnswer(const Message& m)
+{
+    for (const Button b : {Cancel, No, Ok}) {
+        if (m.buttons & b)
+            return b;
+    }
+    return defaultAnswer(m);
 }
 
 } // namespace
@@ -248,53 +287,79 @@ bool QtDialogs::showsWindows()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-QWidget* QtDialogs::parentWindow()
+QWidget* QtDialogs::boxParent()
 {
-    return QApplication::activeWindow();
+    // A main window stays while a box is up over it; another (a run's progress, a record window)
+    // may go by itself meanwhile, and a box over it then has none.
+    QWidget* active = QApplication::activeWindow();
+    return active && WindowKinds::traitsOf(active).asksExit ? active : nullptr;
+}
+
+bool QtDialogs::nobodyThere(const QString& what)
+{
+    if (!Routines::unattended())
+        return false;
+    qCWarning(lcDialogs).noquote() << "not shown, nobody is there to answer:" << what;
+    return true;
+}
+
+Dialogs::Button QtDialogs::answer(const Message& m, QWidget* parent)
+{
+    HeldBox<QMessageBox> box(messageBox(m, parent));
+    const int clicked = box->exec();
+    return box.gone() ? quietAnswer(m) : fromQt(clicked);
 }
 
 Button QtDialogs::message(const Message& m)
 {
+    // An ending with nobody at the desk (SIGTERM, the session's end) waits for no one: what the
+    // box would have said goes to the log.
+    if (nobodyThere(m.title + QStringLiteral(": ") + m.text + QLatin1Char(' ') + m.details))
+        return quietAnswer(m);
     // On a platform that shows nothing a box would wait forever for an answer nobody can give,
     // keeping the program alive unseen: the default answer is taken at once.
     if (!showsWindows()) {
         qCInfo(lcDialogsUnseen) << "unanswered message:" << m.title << m.text;
         return defaultAnswer(m);
     }
-    const std::unique_ptr<QMessageBox> box = messageBox(m, parentWindow());
-    return fromQt(box->exec());
+    return answer(m, boxParent());
 }
 
 std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt,
                                         const QString& defaultText)
 {
-    const std::unique_ptr<QInputDialog> dialog =
-        inputBox(title, prompt, defaultText, parentWindow());
-    if (dialog->exec() != QDialog::Accepted)
+    if (nobodyThere(title + QStringLiteral(": ") + prompt))
+        return std::nullopt;
+    HeldBox<QInputDialog> dialog(inputBox(title, prompt, defaultText, boxParent()));
+    if (!dialog.accepted())
         return std::nullopt;
     return dialog->textValue();
 }
 
 QString QtDialogs::openFile(const FileRequest& r)
 {
-    QFileDialog dialog(parentWindow(), r.title, startOf(r), r.filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (nobodyThere(r.title))
+        return {};
+    HeldBox<QFileDialog> dialog(boxParent(), r.title, startOf(r), r.filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
     return chosenIn(dialog);
 }
 
 QString QtDialogs::chooseSaveFile(const FileRequest& r)
 {
-    QFileDialog dialog(parentWindow(), r.title, startOf(r), r.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (nobodyThere(r.title))
+        return {};
+    HeldBox<QFileDialog> dialog(boxParent(), r.title, startOf(r), r.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
     if (!r.defaultSuffix.isEmpty()) {
-        dialog.setDefaultSuffix(r.defaultSuffix);
+        dialog->setDefaultSuffix(r.defaultSuffix);
         // The list starts on the files of the default extension.
         const QRegularExpression pattern(
             QStringLiteral("\\*\\.%1\\b").arg(QRegularExpression::escape(r.defaultSuffix)),
             QRegularExpression::CaseInsensitiveOption);
-        for (const QString& filter : dialog.nameFilters()) {
+        for (const QString& filter : dialog->nameFilters()) {
             if (filter.contains(pattern)) {
-                dialog.selectNameFilter(filter);
+                dialog->selectNameFilter(filter);
                 break;
             }
         }
@@ -304,44 +369,49 @@ QString QtDialogs::chooseSaveFile(const FileRequest& r)
 
 QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
 {
-    QFileDialog dialog(parentWindow(), title, folder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (nobodyThere(title))
+        return {};
+    HeldBox<QFileDialog> dialog(boxParent(), title, folder);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
     return chosenIn(dialog);
 }
 
 std::optional<PrinterChoice> QtDialogs::choosePrinter(const QString& title,
                                                       const PrinterChoice& current)
 {
-    if (!showsWindows())
+    if (!showsWindows() || nobodyThere(title))
         return std::nullopt;
     QPrinter printer;
     setUpPrinter(printer, current);
-    QPrintDialog dialog(&printer, parentWindow());
-    dialog.setWindowTitle(title);
-    if (dialog.exec() != QDialog::Accepted)
+    HeldBox<QPrintDialog> dialog(&printer, boxParent());
+    dialog->setWindowTitle(title);
+    if (!dialog.accepted())
         return std::nullopt;
     return choiceOf(printer);
 }
 
 std::optional<PrinterChoice> QtDialogs::printerSetup(const PrinterChoice& current)
 {
-    if (!showsWindows())
+    if (!showsWindows() || nobodyThere(QStringLiteral("the printer set-up")))
         return std::nullopt;
     QPrinter printer;
     setUpPrinter(printer, current);
-    QPageSetupDialog dialog(&printer, parentWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    HeldBox<QPageSetupDialog> dialog(&printer, boxParent());
+    if (!dialog.accepted())
         return std::nullopt;
     return choiceOf(printer);
 }
 
 std::optional<qint32> QtDialogs::colour(qint32 current)
 {
-    if (!showsWindows())
+    if (!showsWindows() || nobodyThere(QStringLiteral("the colour dialog")))
         return std::nullopt;
     const QColor start(current & 0xff, (current >> 8) & 0xff, (current >> 16) & 0xff);
-    const QColor picked = QColorDialog::getColor(start, parentWindow());
+    HeldBox<QColorDialog> dialog(start, boxParent());
+    if (!dialog.accepted())
+        return std::nullopt;
+    const QColor picked = dialog->selectedColor();
     if (!picked.isValid())
         return std::nullopt;
     return picked.red() | (picked.green() << 8) | (picked.blue() << 16);

@@ -29,6 +29,13 @@ public:
     static std::unique_ptr<QInputDialog> inputBox(const QString& title, const QString& prompt,
                                                   const QString& defaultText, QWidget* parent);
 
+    // Shows the box over `parent` (none: over no window) until it is answered; a box that went
+    // with its parent meanwhile gives the answer that changes nothing.
+    static Button answer(const Message& message, QWidget* parent);
+
+    // A box's parent: the active window when it is a main window, else none.
+    static QWidget* boxParent();
+
     Button message(const Message& message) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
@@ -41,8 +48,9 @@ public:
     std::optional<qint32> colour(qint32 current) override;
 
 private:
-    static QWidget* parentWindow();
     static bool showsWindows();
+    // True, with `what` logged, when nobody is there to answer (the program ends unattended).
+    static bool nobodyThere(const QString& what);
 };
 
 } // namespace Dialogs

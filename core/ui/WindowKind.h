@@ -41,6 +41,9 @@ struct WindowTraits
     bool dragsText = true;
     // Listed under Windows in the menu bar; hidden helpers and one-off windows are not.
     bool inWindowMenu = true;
+    // Another part of the program owns the window and ends it (a long run's progress): the
+    // closing road leaves it to that part.
+    bool ownedElsewhere = false;
     // The report group of its Print menu; empty: none.
     QString reportGroup;
     // Date controls shown in the user's date order.

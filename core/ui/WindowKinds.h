@@ -129,7 +129,8 @@ inline const WindowKind<QWidget> ContractKind{
 inline const WindowKind<QWidget> LoadupKind{"frmLoadup", {.inWindowMenu = false}};
 inline const WindowKind<QWidget> BackgroundKind{"frmback", {.inWindowMenu = false}};
 inline const WindowKind<QWidget> HelpKind{"HelpWindow", {.inWindowMenu = false}};
-inline const WindowKind<QWidget> ProgressKind{"frmProgress", {.inWindowMenu = false}};
+inline const WindowKind<QWidget> ProgressKind{"frmProgress",
+                                              {.inWindowMenu = false, .ownedElsewhere = true}};
 inline const WindowKind<QWidget> WizardKind{"dlgWizard1"};
 inline const WindowKind<QWidget> FamilyKind{"dlgFamily"};
 inline const WindowKind<QWidget> CropKind{"dlgCrop"};

@@ -117,6 +117,13 @@ frmProgress* DayChange::progress() const
     return m_run ? m_run->window.get() : nullptr;
 }
 
+void DayChange::stop()
+{
+    m_run.reset();
+    // A slice or a progress that was due goes with the context it was due on.
+    m_context = std::make_unique<QObject>();
+}
+
 void DayChange::tick()
 {
     if (m_run) {

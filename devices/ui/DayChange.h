@@ -54,6 +54,9 @@ public:
     QDateTime nextTickDue() const;
     // The progress window while it is shown.
     frmProgress* progress() const;
+    // Ends the run going on: its progress window goes, and the work a job left on a thread is
+    // waited for. What that work committed stays; the rest is made again at the next run.
+    void stop();
 
 private:
     struct Run;

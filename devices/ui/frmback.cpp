@@ -483,5 +483,8 @@ void frmback::closeEvent(QCloseEvent* event)
     m_timerreconnect.stop();
     m_tmrReports.stop();
     m_tmrCheckUpdate.stop();
+    // The day's run and its window are this window's: they end with it, before the closing road
+    // closes the school's file.
+    dayChangeJobs.stop();
     event->accept();
 }

@@ -13,6 +13,7 @@
 #include "core/ui/SliceHold.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
+#include "core/ui/UnsavedWork.h"
 #include "devices/ui/frmback.h"
 #include "lists/DragSource.h"
 #include "lists/ui/SliceRunner.h"
@@ -171,6 +172,46 @@ TEST_F(BackgroundWindowTest, TheClosingCheckEndsAProgramWithNoMainWindow)
     delete list;
     back->endapp_Timer();
     EXPECT_TRUE(closed);
+}
+
+// A record window with changes, kept by its question (Cancel) when the last main window has gone:
+// the program goes on with it, asking nothing more; once it goes too, the check looks again and
+// ends the program.
+TEST_F(BackgroundWindowTest, AWindowKeptUnderItsQuestionEndsTheProgramWhenItGoes)
+{
+    class KeptRecord : public QWidget, public UnsavedWork
+    {
+    public:
+        int asked = 0;
+        bool mayclose() override
+        {
+            ++asked;
+            return false;
+        }
+        bool unsavedChanges() const override { return true; }
+    };
+    bool closed = false;
+    StartupHooks::hooks().closehelp = [&] { closed = true; };
+    auto* back = new frmback;
+    auto* list = new MemberBrowserStandIn;
+    auto* record = new KeptRecord;
+    back->startTimers();
+    back->endapp_Timer();
+
+    ASSERT_TRUE(Routines::unloadForm(list)); // its close box
+    ASSERT_TRUE(back->endapp()->isActive());
+    back->endapp_Timer();
+    EXPECT_EQ(record->asked, 1);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(back->endapp()->isActive()) << "not asked again every second";
+
+    // Its own close box, No to its question.
+    Routines::markUnloaded(record);
+    record->deleteLater();
+    ASSERT_TRUE(back->endapp()->isActive()) << "the check looks again";
+    back->endapp_Timer();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(record->asked, 1);
 }
 
 // On a school's database: closing the database forgets the days the jobs last ran.

@@ -6,6 +6,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Log.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/SliceHold.h"
 #include "core/ui/frmProgress.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <future>
@@ -40,6 +42,13 @@ void finish(DayChange& day)
     for (int turn = 0; turn < 1000 && day.running(); ++turn)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ASSERT_FALSE(day.running());
+}
+
+// The event loop until the run's progress window shows.
+void untilProgressShown(const DayChange& day)
+{
+    for (int turn = 0; turn < 1000 && !(day.progress() && day.progress()->isVisible()); ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A tick, then the run it started to its end.
@@ -414,11 +423,18 @@ TEST_F(DayChangeTest, TicksWhileTheRunGoesNeitherStartItAgainNorRunAJobTwice)
 class WorkApart : public DayJob
 {
 public:
-    WorkApart(std::shared_future<void> release, int& slices, QObject* context)
-        : m_release(std::move(release)), m_slices(slices), m_context(context)
+    // Without a context its word goes through one of its own, which goes with it. `ending`,
+    // when given, is called as the job goes, before it waits for its thread.
+    WorkApart(std::shared_future<void> release, int& slices, QObject* context,
+              std::function<void()> ending = {})
+        : m_release(std::move(release)), m_slices(slices),
+          m_ownContext(context ? nullptr : std::make_unique<QObject>()),
+          m_context(context ? context : m_ownContext.get()), m_ending(std::move(ending))
     {}
     ~WorkApart() override
     {
+        if (m_ending)
+            m_ending();
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -445,7 +461,9 @@ public:
 private:
     std::shared_future<void> m_release;
     int& m_slices;
+    std::unique_ptr<QObject> m_ownContext;
     QObject* m_context;
+    std::function<void()> m_ending;
     std::thread m_thread;
     bool m_ended = false;
 };
@@ -465,8 +483,7 @@ TEST_F(DayChangeTest, AJobWaitingOnWorkApartGetsNoSliceUntilItWakesAndShowsItsPr
     DBCalls::settings().gLastSchedPay = today() - 1;
     DayChange day(jobs);
     day.tick();
-    for (int turn = 0; turn < 1000 && !(day.progress() && day.progress()->isVisible()); ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    untilProgressShown(day);
     ASSERT_TRUE(day.progress());
     EXPECT_EQ(day.progress()->windowTitle(), "Apart");
     // No slice while it waits: a second one would start the work again.
@@ -480,6 +497,40 @@ TEST_F(DayChangeTest, AJobWaitingOnWorkApartGetsNoSliceUntilItWakesAndShowsItsPr
     EXPECT_EQ(slices, 1);
     EXPECT_EQ(journal, QStringList({"charges", "reload"}));
     EXPECT_EQ(day.progress(), nullptr);
+}
+
+// The progress window is the run's: the closing road, and the deferred deletes after it, leave it
+// to the run, whose job is let go only afterwards; it goes once, with the run.
+TEST_F(DayChangeTest, TheClosingRoadLeavesTheRunsProgressWindowToTheRun)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    int slices = 0;
+    DayChange day(recordingJobs());
+    day.jobs.postDueCharges = [&] {
+        return std::make_unique<WorkApart>(released, slices, nullptr);
+    };
+    DBCalls::settings().gLastRatings = today();
+    DBCalls::settings().gLastSchedPay = today() - 1;
+    day.tick();
+    untilProgressShown(day);
+    ASSERT_TRUE(day.progress());
+    const QPointer<frmProgress> progress = day.progress();
+    int destroyed = 0;
+    QObject::connect(progress, &QObject::destroyed, [&destroyed] { ++destroyed; });
+    const QPointer<QWidget> roads = new QWidget; // a window the closing road owns
+
+    EXPECT_TRUE(Routines::closeall(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(roads.isNull());
+    // Deleted by the closing road, the run would delete it again as it ends.
+    ASSERT_EQ(destroyed, 0);
+    EXPECT_EQ(day.progress(), progress);
+
+    release.set_value();
+    finish(day);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(progress.isNull());
 }
 
 // A member list that reloads in slices, and one that refills in one go: each writes what it did
@@ -611,6 +662,74 @@ TEST_F(DayChangeSchoolTest, TheBackgroundWindowsTickRecalculatesAndChargesOnTheD
     EXPECT_EQ(DBCalls::getsysvar(QStringLiteral("Last Ratings"), QString()).toInt(), today);
     EXPECT_EQ(DBCalls::getsysvar(QStringLiteral("Last Sched Pay"), QString()).toInt(), today);
     EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// A job that never ends, a slice at a time on the windows' thread; it says when it goes.
+class EndlessSlices : public DayJob
+{
+public:
+    explicit EndlessSlices(std::function<void()> ending) : m_ending(std::move(ending)) {}
+    ~EndlessSlices() override { m_ending(); }
+    bool done() const override { return false; }
+    void next() override
+    {
+        if (m_slices++ == 0)
+            Clock::setFixed(Clock::now().addSecs(2));
+    }
+    QString title() const override { return QStringLiteral("Endless"); }
+
+private:
+    std::function<void()> m_ending;
+    int m_slices = 0;
+};
+
+// The background window owns the day's run: closed by the closing road, it ends the run (a job
+// on a thread is waited for, a slice due is dropped) while the school's file is still open; the
+// run's window goes once, and the program ends.
+TEST_F(DayChangeSchoolTest, TheBackgroundWindowsCloseEndsItsRunBeforeTheFileCloses)
+{
+    db();
+    for (const bool onThread : {true, false}) {
+        SCOPED_TRACE(onThread ? "a job held on its thread" : "a job's slice due");
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        int slices = 0;
+        bool fileOpenAtTheEnd = false;
+        const auto ending = [&] {
+            fileOpenAtTheEnd = DBCalls::gConn().isOpen();
+            if (onThread)
+                release.set_value();
+        };
+        QPointer<frmback> back = new frmback;
+        back->dayChangeJobs.jobs.updateRatings = nullptr;
+        back->dayChangeJobs.jobs.postDueCharges = [&]() -> std::unique_ptr<DayJob> {
+            if (onThread)
+                return std::make_unique<WorkApart>(released, slices, nullptr, ending);
+            return std::make_unique<EndlessSlices>(ending);
+        };
+        DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today())) - 1;
+        DayChange& day = back->dayChangeJobs;
+        day.tick();
+        untilProgressShown(day);
+        ASSERT_TRUE(day.progress());
+        int destroyed = 0;
+        QObject::connect(day.progress(), &QObject::destroyed, [&destroyed] { ++destroyed; });
+        new MainListStandIn;
+
+        QTimer::singleShot(0, qApp, [] { Routines::closeall(false); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        stuck.start(30000);
+        EXPECT_EQ(Routines::exec(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_TRUE(fileOpenAtTheEnd);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(back.isNull());
+        EXPECT_TRUE(Routines::loadedForms().isEmpty());
+        newSession(QString());
+    }
 }
 
 // A school's copy put at the path while the day's run goes (staff restoring a backup): the

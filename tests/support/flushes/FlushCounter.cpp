@@ -1,5 +1,6 @@
 #include "tests/support/flushes/FlushCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -76,6 +77,18 @@ void logFlush()
 // could not store what was written.
 std::atomic<int> g_failWith{0};
 
+// With TALVORA_FLUSH_FAIL (an error number) and TALVORA_FLUSH_FAIL_FROM (a file), each flush of a
+// program a test started fails with that error once the test has made that file.
+int failingFromEnvironment()
+{
+    static const char* const from = std::getenv("TALVORA_FLUSH_FAIL_FROM");
+    static const int error = [] {
+        const char* text = std::getenv("TALVORA_FLUSH_FAIL");
+        return text ? std::atoi(text) : 0;
+    }();
+    return from && error > 0 && ::access(from, F_OK) == 0 ? error : 0;
+}
+
 int counted(const char* name, int fd)
 {
     static const Flush fsyncs[2] = {reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "fsync")),
@@ -83,7 +96,7 @@ int counted(const char* name, int fd)
     const Flush real = fsyncs[name[1] == 'd' ? 1 : 0];
     ++t_flushes;
     ++g_flushes;
-    if (const int error = g_failWith.load(); error > 0) {
+    if (const int error = std::max(g_failWith.load(), failingFromEnvironment()); error > 0) {
         errno = error;
         return -1;
     }

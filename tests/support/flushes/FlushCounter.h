@@ -1,8 +1,9 @@
 // The flushes to disk (fsync, fdatasync) this process asks for, counted and optionally slowed, as
 // on a disk whose flush takes that long. Linked into a program, or preloaded into one
 // (LD_PRELOAD, with TALVORA_FLUSH_DELAY_MS for the delay and TALVORA_FLUSH_LOG for a file that
-// gets a line of the thread's id and name at each flush), it stands in front of the C library's
-// own; every flush still reaches the disk unless told to fail.
+// gets a line of the thread's id and name at each flush, and TALVORA_FLUSH_FAIL with
+// TALVORA_FLUSH_FAIL_FROM for flushes that fail with that error once that file is made), it
+// stands in front of the C library's own; every flush still reaches the disk unless told to fail.
 #pragma once
 
 #include <chrono>
