@@ -54,8 +54,8 @@ function(talvora_test_code target)
     target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
-# A warning stops the build, so that none is left to pile up unseen among the compiler's output.
-# TALVORA_WARNINGS_AS_ERRORS=OFF lets a compiler newer than the tree's builds still finish.
+# With TALVORA_WARNINGS_AS_ERRORS (CI's build) a warning stops the build, so that none is left to
+# pile up unseen among the compiler's output. g++ and clang++ both build the tree without one.
 function(talvora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     # g++ takes every file of a unity unit but the first for a header, and so warns of a class of

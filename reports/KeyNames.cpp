@@ -53,11 +53,12 @@ void KeyNames::install(Report::Extensions& extensions)
     for (const auto& [function, kind] :
          {std::pair{QStringLiteral("MemberName"), ExtractColumns::Kind::Member},
           std::pair{QStringLiteral("ArtName"), ExtractColumns::Kind::Art}}) {
-        extensions.addFunction(function, [names, function, kind](const QVariantList& arguments) {
-            if (arguments.size() != 1)
-                throw talvora::Error(QStringLiteral("%1 takes one value: a key.").arg(function),
-                                     Report::ExpressionFault);
-            return names->nameOf(kind, arguments.first());
-        });
+        extensions.addFunction(
+            function, [names, function = function, kind = kind](const QVariantList& arguments) {
+                if (arguments.size() != 1)
+                    throw talvora::Error(QStringLiteral("%1 takes one value: a key.").arg(function),
+                                         Report::ExpressionFault);
+                return names->nameOf(kind, arguments.first());
+            });
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds Talvora into build/ (or $BUILD_DIR): everything, or with --program only
 # the program itself. Further arguments go to CMake's configure, on every run that has them
-# (e.g. scripts/build.sh -DCMAKE_BUILD_TYPE=Debug).
+# (e.g. scripts/build.sh -DCMAKE_BUILD_TYPE=Debug). TALVORA_WARNINGS_AS_ERRORS=ON stops the build at
+# a compiler warning, as CI's does.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=lib/configure.sh

@@ -26,8 +26,9 @@ if [ "$total" = 0 ]; then
 fi
 
 # Records are tab-separated; each failure's messages go to a file of their own, so that parallel
-# compilers do not interleave. A file that compiles with warnings is reported too: the build
-# stops at a warning, and the checking compiler warns of what the build's may not.
+# compilers do not interleave. A file that compiles with warnings is reported too, and fails the
+# check where a warning stops the build (TALVORA_WARNINGS_AS_ERRORS, CI's): the checking compiler
+# warns of what the build's may not.
 mkdir "$work/failed" "$work/warned"
 export work
 run_records() {
@@ -61,4 +62,5 @@ for f in "$work/warned"/*; do
     tail -n +2 "$f" | grep "warning:" | head -n 5 | sed 's/^/  /'
 done
 echo "check-alone: $((total - bad)) of $total files compile on their own, $warned of them with warnings"
-[ "$bad" = 0 ] && [ "$warned" = 0 ]
+[ "$bad" = 0 ] || exit 1
+[ "$warned" = 0 ] || ! grep -qiE '^TALVORA_WARNINGS_AS_ERRORS:BOOL=(ON|1|TRUE|YES|Y)$' "$build/CMakeCache.txt"

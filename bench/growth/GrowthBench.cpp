@@ -360,7 +360,7 @@ void BM_DayRunBrowserAndMonth(benchmark::State& state)
         for (auto [job, stage] : {std::pair{&jobs.updateRatings, Ratings},
                                   {&jobs.postDueCharges, Charges},
                                   {&jobs.reloadAll, Reload}}) {
-            *job = [make = *job, stage, &running] {
+            *job = [make = *job, stage = stage, &running] {
                 return std::make_unique<StageNamed>(make(), stage, running);
             };
         }

@@ -434,7 +434,7 @@ void DiscountsTab::move(int step)
     writeShown([&] {
         Db::Transaction tx(conn());
         for (const auto& [row, number] : {std::pair{neighbour, from}, std::pair{current, to}}) {
-            Db::goneByName(placeRecord(grid, row), [&] {
+            Db::goneByName(placeRecord(grid, row), [&, row = row, number = number] {
                 Db::updateRecord(
                     conn(),
                     QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),

@@ -58,7 +58,7 @@ void* allocate(std::size_t size)
 void release(void* memory, std::size_t size) noexcept
 {
     if (size != sizeof(GridNode)) {
-        ::operator delete(memory, size);
+        ::operator delete(memory);
         return;
     }
     Pool& p = pool();

@@ -84,7 +84,7 @@ void ClassPlaceBoxes::wire()
     for (auto [help, box] : {std::pair{m_locHelp, cmbloc}, std::pair{m_nameHelp, cmbname},
                              std::pair{m_roomHelp, cmbroom}})
         connect(help, &cComboHelp::enteredUnlisted, this,
-                guarded([this, box] { askUnmatched(box); }));
+                guarded([this, box = box] { askUnmatched(box); }));
     connect(clrroom, &ColourPicker::colourChanged, this, guarded([this] { emit edited(); }));
     connect(cmdeditloc, &QPushButton::clicked, this, guarded([this] { editVenue(); }));
 }

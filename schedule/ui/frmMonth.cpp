@@ -479,7 +479,7 @@ void frmMonth::startSlicedFill()
     updatelessoncount();
     m_fitLayout = std::make_shared<cformdefault>();
     m_fitLayout->copy(defaults());
-    m_reload.emplace().loadedFor = loadedFor();
+    m_reload.emplace(Reload{}).loadedFor = loadedFor(); // clang 14 sees no Reload() here
     m_reload->mapped = true;
 }
 
@@ -495,7 +495,7 @@ void frmMonth::startReload()
     m_rowIds.reset();
     m_reload.reset();
     if (!m_storedArt.isEmpty() && !m_storedClass.isEmpty() && !selecteddojang().isEmpty())
-        m_reload.emplace().loadedFor = loadedFor();
+        m_reload.emplace(Reload{}).loadedFor = loadedFor(); // clang 14 sees no Reload() here
 }
 
 bool frmMonth::reloadSlice()

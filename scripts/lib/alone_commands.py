@@ -63,7 +63,7 @@ def main():
                 flags = [a for a in args[1:i] if a not in ("-x", "c++-header")]
                 clang_pch[header] = out
                 print("pch", entry["directory"],
-                      shlex.join([clang, *flags, "-fsized-deallocation", "-Wno-pragma-system-header-outside-header",
+                      shlex.join([clang, *flags, "-Wno-pragma-system-header-outside-header",
                                  "-Wno-unknown-warning-option",
                                  "-x", "c++-header", header, "-o", out]),
                       sep="\t")
@@ -78,7 +78,7 @@ def main():
         i, header = pch_header(args)
         if header in clang_pch:
             fast = [clang, *args[1:i], "-include-pch", clang_pch[header], *args[i + 2:],
-                    "-fsized-deallocation", "-Wno-unknown-warning-option", "-Wno-error",
+                    "-Wno-unknown-warning-option", "-Wno-error",
                     "-fsyntax-only"]
         for position, source in enumerate(members):
             name = os.path.relpath(source, root)

@@ -16,9 +16,13 @@ build_file() {
 
 # configure <source> <build> [cmake arguments...]
 # Configures when the folder is not configured yet, or with the arguments given.
+# $TALVORA_WARNINGS_AS_ERRORS (ON or OFF), when set, goes to CMake on every run, so that a folder
+# configured before gets it too (CI stops at a warning, a user's build by default does not).
 configure() {
     local source="$1" build="$2"
     shift 2
+    [ -z "${TALVORA_WARNINGS_AS_ERRORS:-}" ] ||
+        set -- "$@" "-DTALVORA_WARNINGS_AS_ERRORS=$TALVORA_WARNINGS_AS_ERRORS"
     local generator=()
     command -v ninja >/dev/null && generator=(-G Ninja)
     if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -454,7 +454,7 @@ TEST_F(QueryBuilderTest, GroupsNestedAsDeeplyAsTheReadersTakeAndOneLevelMore)
     const auto [text, sql, built] = nested(limit);
     EXPECT_EQ(sql.count(QLatin1Char('(')), limit) << sql.toStdString();
     std::optional<QueryPanel::QueryDefinition> loaded, parsed;
-    testsupport::runOnSmallStack([&] {
+    testsupport::runOnSmallStack([&, text = text, sql = sql] {
         Query fromText(builderModel());
         fromText.LoadQueryFromString(text);
         loaded = fromText.definition();
@@ -477,7 +477,7 @@ TEST_F(QueryBuilderTest, GroupsNestedAsDeeplyAsTheReadersTakeAndOneLevelMore)
     }
     Query query(builderModel());
     try {
-        testsupport::runOnSmallStack([&] { query.ParseSQL(deeperSql); });
+        testsupport::runOnSmallStack([&, deeperSql = deeperSql] { query.ParseSQL(deeperSql); });
         ADD_FAILURE() << "the SQL was read";
     } catch (const QueryError& e) {
         EXPECT_TRUE(e.message().contains("nested more than")) << e.message().toStdString();

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The build script configures again after a configure that failed or a broken cache, passes
-# its arguments on every run, and builds the program alone when asked to (scripts/run.sh). Runs
-# the script's own functions on a project without a compiler.
+# its arguments and CI's setting of warnings on every run, and builds the program alone when
+# asked to (scripts/run.sh). Runs the script's own functions on a project without a compiler.
 set -euo pipefail
 source "$1"
+# CI runs this test with its own setting.
+unset TALVORA_WARNINGS_AS_ERRORS
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source_dir="$work/project" build="$work/build"
 mkdir "$source_dir"
-# The project fails to configure until the file "ready" exists; its program writes GREETING to a
-# file, and its tests, built with everything, another file.
+# The project fails to configure until the file "ready" exists; its program writes GREETING and
+# whether warnings are errors to files, and its tests, built with everything, another file.
 cat >"$source_dir/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
 project(tiny NONE)
@@ -17,7 +19,9 @@ if(NOT EXISTS ${CMAKE_SOURCE_DIR}/ready)
     message(FATAL_ERROR "not ready")
 endif()
 set(GREETING "hello" CACHE STRING "")
-add_custom_target(@PROGRAM@ ALL COMMAND ${CMAKE_COMMAND} -E echo ${GREETING} > greeting.txt)
+option(TALVORA_WARNINGS_AS_ERRORS "" OFF)
+add_custom_target(@PROGRAM@ ALL COMMAND ${CMAKE_COMMAND} -E echo ${GREETING} > greeting.txt
+                  COMMAND ${CMAKE_COMMAND} -E echo ${TALVORA_WARNINGS_AS_ERRORS} > werror.txt)
 add_custom_target(tests ALL COMMAND ${CMAKE_COMMAND} -E touch tests.txt)
 CMAKE
 sed -i "s/@PROGRAM@/$program_target/" "$source_dir/CMakeLists.txt"
@@ -56,4 +60,11 @@ run || fail "a broken cache stopped the build: $(cat "$work/log")"
 # Arguments reach the configure on a run after the first.
 run -DGREETING=again || fail "configure with arguments: $(cat "$work/log")"
 [ "$(cat "$build/greeting.txt")" = again ] || fail "the arguments of a later run were dropped"
+
+# CI's setting of warnings reaches a folder configured without it, and stays when not given.
+[ "$(cat "$build/werror.txt")" = OFF ] || fail "warnings were errors without being asked"
+TALVORA_WARNINGS_AS_ERRORS=ON run || fail "configure with warnings as errors: $(cat "$work/log")"
+[ "$(cat "$build/werror.txt")" = ON ] || fail "a configured folder did not get CI's setting of warnings"
+run || fail "a run after CI's: $(cat "$work/log")"
+[ "$(cat "$build/werror.txt")" = ON ] || fail "a run without the setting changed the folder's"
 echo "build script: ok"

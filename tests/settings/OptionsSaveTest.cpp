@@ -352,7 +352,7 @@ TEST_F(OptionsSaveTest, CancelWritesNothing)
 TEST_F(OptionsSaveTest, ClosingWithAChangeNotAppliedAsksToSave)
 {
     using namespace CloseQuestionCases;
-    const auto closeBy = [this](frmOptions& dialog, How how) {
+    const auto closeBy = [](frmOptions& dialog, How how) {
         CloseQuestionCases::closeBy(dialog, *button(dialog, "cmdCancel"), how);
     };
     for (const Case& c : everyWayAndAnswer()) {
