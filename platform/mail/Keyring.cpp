@@ -1,8 +1,10 @@
 #include "platform/mail/Keyring.h"
 
 #include <QEventLoop>
-#include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace Mail {
@@ -22,21 +24,31 @@ public:
 NoKeyring gNoKeyring;
 Keyring* gKeyring = &gNoKeyring;
 
-// Runs the job and waits for it; false when it gave no answer in time. The job deletes itself
-// once it finishes, even after the wait has given up on it.
-bool keyringRun(QKeychain::Job* job)
+// Makes the job, runs it and waits for its answer on a thread of its own, then hands it to
+// `answered`; false when it gave no answer in time. The windows' thread only blocks meanwhile: an
+// event loop of its own would run the program's timers, sockets and posted calls inside the
+// caller (an e-mail merge that reads the password).
+bool keyringRun(const std::function<QKeychain::Job*()>& make,
+                const std::function<void(QKeychain::Job&)>& answered = {})
 {
-    job->setAutoDelete(true);
-    QEventLoop loop;
     bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const std::unique_ptr<QThread> aside(QThread::create([&] {
+        QEventLoop loop;
+        const std::unique_ptr<QKeychain::Job> job(make());
+        job->setAutoDelete(false);
+        QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
+        job->start();
+        if (!finished)
+            loop.exec();
+        if (finished && answered)
+            answered(*job);
+    }));
+    aside->start();
+    aside->wait();
     return finished;
 }
 
@@ -65,48 +77,56 @@ Keyring::Read DesktopKeyring::read(const QString& key, QString& password)
 {
     if (m_silent)
         return Read::Unavailable;
-    auto* job = new QKeychain::ReadPasswordJob(kKeyringService);
-    job->setKey(key);
-    QPointer<QKeychain::ReadPasswordJob> live(job);
-    if (!keyringRun(job)) {
+    Read read = Read::Unavailable;
+    const bool answered = keyringRun(
+        [&key] {
+            auto* job = new QKeychain::ReadPasswordJob(kKeyringService);
+            job->setKey(key);
+            return job;
+        },
+        [&](QKeychain::Job& job) {
+            if (job.error() == QKeychain::EntryNotFound) {
+                read = Read::NotFound;
+            } else if (job.error() != QKeychain::NoError) {
+                m_silent = m_silent || keyringUnreachable(job.error());
+            } else {
+                password = static_cast<QKeychain::ReadPasswordJob&>(job).textData();
+                read = Read::Found;
+            }
+        });
+    if (!answered)
         m_silent = true;
-        return Read::Unavailable;
-    }
-    // Still alive: the job deletes itself once control returns to the event loop.
-    if (!live)
-        return Read::Unavailable;
-    if (job->error() == QKeychain::EntryNotFound)
-        return Read::NotFound;
-    if (job->error() != QKeychain::NoError) {
-        m_silent = m_silent || keyringUnreachable(job->error());
-        return Read::Unavailable;
-    }
-    password = job->textData();
-    return Read::Found;
+    return read;
 }
 
 bool DesktopKeyring::write(const QString& key, const QString& password)
 {
     if (m_silent)
         return false;
-    auto* job = new QKeychain::WritePasswordJob(kKeyringService);
-    job->setKey(key);
-    job->setTextData(password);
-    QPointer<QKeychain::WritePasswordJob> live(job);
-    if (!keyringRun(job)) {
+    bool written = false;
+    const bool answered = keyringRun(
+        [&] {
+            auto* job = new QKeychain::WritePasswordJob(kKeyringService);
+            job->setKey(key);
+            job->setTextData(password);
+            return job;
+        },
+        [&written](QKeychain::Job& job) { written = job.error() == QKeychain::NoError; });
+    if (!answered)
         m_silent = true;
-        return false;
-    }
-    return live && job->error() == QKeychain::NoError;
+    return written;
 }
 
 void DesktopKeyring::remove(const QString& key)
 {
     if (m_silent)
         return;
-    auto* job = new QKeychain::DeletePasswordJob(kKeyringService);
-    job->setKey(key);
-    if (!keyringRun(job))
+    const bool answered = keyringRun([&key] {
+        auto* job = new QKeychain::DeletePasswordJob(kKeyringService);
+        job->setKey(key);
+        return job;
+    });
+    if (!answered)
         m_silent = true;
 }
 

@@ -28,9 +28,9 @@ Keyring& keyring();
 // Installs a keyring (not owned); nullptr returns to none. Returns the previous one.
 Keyring* installKeyring(Keyring* keyring);
 
-// The desktop's keyring (Secret Service, KWallet) reached through QtKeychain. Each call waits
-// for its answer while window events go on; a keyring that does not answer within a few
-// seconds counts as none, and is not asked again while the program runs.
+// The desktop's keyring (Secret Service, KWallet) reached through QtKeychain. Each call blocks
+// until its answer, which is awaited on a thread of its own; a keyring that does not answer
+// within a few seconds counts as none, and is not asked again while the program runs.
 class DesktopKeyring : public Keyring
 {
 public:
