@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -723,6 +724,10 @@ TEST_F(DayChangeSchoolTest, TheBackgroundWindowsCloseEndsItsRunBeforeTheFileClos
         stuck.start(30000);
         EXPECT_EQ(Routines::exec(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What the program's end left queued dies with a program, not with a test.
+        QEventLoop drain;
+        QTimer::singleShot(0, &drain, &QEventLoop::quit);
+        drain.exec();
 
         EXPECT_TRUE(fileOpenAtTheEnd);
         EXPECT_EQ(destroyed, 1);
