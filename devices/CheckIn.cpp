@@ -5,6 +5,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/ValueText.h"
@@ -213,7 +214,10 @@ Replayed replayOne(Db::Connection& conn, qint64 rowid,
         Db::Transaction transaction(conn);
         const Result result = handle(scan);
         if (result.outcome == Result::Done) {
-            conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid});
+            // A row taken since it was read refuses the recording too, so it is not made twice.
+            Db::updateLiveRow(conn, QStringLiteral("scanned"),
+                              QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid},
+                              QStringLiteral("The stored scan was taken meanwhile."));
             done = Replayed::Deleted;
         } else if (result.outcome == Result::Refused) {
             done = setAside(result.reason);
