@@ -338,6 +338,24 @@ TEST_F(CheckInTest, StoredScansAreHandledOldestFirstDeletedOrSetAside)
     EXPECT_EQ(aside(), reasons);
 }
 
+// A stored scan's row taken while its scan is recorded (another desk, a scan server clearing its
+// queue): the recording goes with the row's deletion, so the scan is never recorded twice.
+TEST_F(CheckInTest, AStoredScanWhoseRowWasTakenMeanwhileIsNotRecorded)
+{
+    const QString monday = classTime(1, 600);
+    storeScan(Db::toSerial(QDate(2024, 11, 11)) + 0.5, "1", monday, ann);
+    const qint64 row = db().scalarNative("SELECT rowid FROM scanned").toLongLong();
+    const int before = db().scalarNative("SELECT count(*) FROM Attendance").toInt();
+    const CheckIn::Replayed done = CheckIn::replayOne(db(), row, [&](const Scan& scan) {
+        const CheckIn::Result result = CheckIn::handlescan(db(), scan, actions);
+        db().execNative("DELETE FROM scanned");
+        return result;
+    });
+    EXPECT_EQ(done, CheckIn::Replayed::Stays);
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM Attendance").toInt(), before);
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 1);
+}
+
 TEST_F(CheckInTest, AStoredScanWhoseRecordingFailsStaysAndBlocksNothing)
 {
     const QString monday = classTime(1, 600);
