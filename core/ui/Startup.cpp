@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace Routines {
@@ -47,6 +48,15 @@ bool& setupStepRuns()
     static bool runs = false;
     return runs;
 }
+
+// From the set-up's first step until its windows are all shown and the rest is done.
+bool& setupInTurns()
+{
+    static bool runs = false;
+    return runs;
+}
+
+void setupAfterWindows(QWidget* shownLast);
 
 // A start-up step that fails is passed over; the road goes on.
 template <typename Step> void tryStep(const char* name, Step step)
@@ -106,6 +116,7 @@ void resetStartup()
 {
     mainWindow().clear();
     splash().clear();
+    setupInTurns() = false;
 }
 
 bool startup()
@@ -214,7 +225,21 @@ bool runSetup(const std::function<void()>& step)
 
 bool setupRunning()
 {
-    return setupStepRuns();
+    return setupStepRuns() || setupInTurns();
+}
+
+void endProgramLater()
+{
+    // Closing everything deletes the windows, so the program's end runs from the event loop,
+    // never inside one of their handlers. A failure on the way out is shown, and the program
+    // still ends.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (!EventGuard::run([] { mMain::shutdown(true); }))
+                QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void startnologin()
@@ -226,7 +251,6 @@ void startnologin()
 void afterlogin()
 {
     auto& h = StartupHooks::hooks();
-    Db::Connection& conn = DBCalls::gConn();
     DBCalls::loadsettings();
     DataLinks::reloadlists();
     if (h.loadsysaccounts)
@@ -243,17 +267,34 @@ void afterlogin()
     if (h.initLocale)
         h.initLocale();
 
-    QWidget* shownLast = nullptr;
-    int restored = 0;
-    if (h.restoreWindows) {
-        try {
-            restored = h.restoreWindows(&shownLast);
-        } catch (const std::exception& e) {
-            qCWarning(lcStartup) << "restoring the saved windows failed:" << e.what();
+    // The windows come a step at each turn of the event loop, the desk answering between; the
+    // set-up goes on once they are all shown.
+    setupInTurns() = true;
+    const auto abandoned = [] { setupInTurns() = false; };
+    auto restored = [abandoned](int count, QWidget* shownLast) {
+        auto& hooks = StartupHooks::hooks();
+        if (count == 0 && hooks.openFirstMemberList) {
+            hooks.openFirstMemberList([](QWidget* first) { setupAfterWindows(first); }, abandoned);
+            return;
         }
+        setupAfterWindows(shownLast);
+    };
+    try {
+        if (h.restoreWindows)
+            h.restoreWindows(std::move(restored), abandoned);
+        else
+            restored(0, nullptr);
+    } catch (...) {
+        abandoned();
+        throw;
     }
-    if (restored == 0 && h.openFirstMemberList)
-        shownLast = h.openFirstMemberList();
+}
+
+namespace {
+void finishSetup(QWidget* shownLast)
+{
+    auto& h = StartupHooks::hooks();
+    Db::Connection& conn = DBCalls::gConn();
     setMainWindow(shownLast);
 
     if (frmLoadup* window = splash())
@@ -286,5 +327,17 @@ void afterlogin()
         h.enableupdatecheck();
     qCInfo(lcStartup) << "the set-up is done";
 }
+
+void setupAfterWindows(QWidget* shownLast)
+{
+    const auto through = qScopeGuard([] { setupInTurns() = false; });
+    // Inside the handler that began the set-up, its guard takes a failure; from the windows' last
+    // turn, a failure ends the program as one before them does.
+    if (setupStepRuns())
+        finishSetup(shownLast);
+    else if (!runSetup([shownLast] { finishSetup(shownLast); }))
+        endProgramLater();
+}
+} // namespace
 
 } // namespace Routines

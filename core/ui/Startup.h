@@ -18,7 +18,8 @@ namespace Routines {
 bool startup();
 // Without a login: the "Instructor" becomes the current user, then the set-up.
 void startnologin();
-// The post-login set-up; ends by fading the start-up window out.
+// The post-login set-up. Its windows come a step at each turn of the event loop; once they are
+// shown the rest follows and the start-up window fades out.
 void afterlogin();
 
 // The window shown last by the set-up; the tip of the day appears over it.
@@ -38,9 +39,11 @@ BackgroundCheck* wholeFileCheck();
 // Runs a step of the set-up; a failure is reported as fatal (shown, logged, on standard
 // error, a failing exit status) and gives false: the caller ends the program.
 bool runSetup(const std::function<void()>& step);
-// True while such a step runs: it lets events through, and the program's end from outside
-// waits for it rather than closing the school under it.
+// True from such a step until the set-up is through: the program's end from outside waits for it
+// rather than closing the school under it.
 bool setupRunning();
+// Ends the program from the event loop, as after a failed set-up.
+void endProgramLater();
 
 // Tests: forget the windows of a previous road.
 void resetStartup();

@@ -21,10 +21,15 @@ struct Hooks
     std::function<void()> loadsysaccounts; // system ledger accounts
     std::function<void()> loadmandatory;   // mandatory member fields
     std::function<void()> initLocale;      // date display settings
-    // Reopens the user's saved windows; returns how many rows it went through and sets the
-    // window shown last.
-    std::function<int(QWidget** shownLast)> restoreWindows;
-    std::function<QWidget*()> openFirstMemberList; // a new member list on the first location
+    // Reopens the user's saved windows a step at each turn of the event loop, then calls `done`
+    // with how many rows it went through and the window shown last; `abandoned` instead when the
+    // closing ended it first.
+    std::function<void(std::function<void(int restored, QWidget* shownLast)> done,
+                       std::function<void()> abandoned)>
+        restoreWindows;
+    // A new member list on the first location, made the same way; `done` is given it (or none).
+    std::function<void(std::function<void(QWidget* list)> done, std::function<void()> abandoned)>
+        openFirstMemberList;
     std::function<void()> loadCashDrawer;
     // Connects to the scan servers of the session's devices; the session's end closes them.
     std::function<void()> startScanLinks;

@@ -276,16 +276,7 @@ void frmLoadup::cmdCancel_Click()
 
 void frmLoadup::endProgram()
 {
-    // Closing everything deletes this window, so the program's end runs from the event loop,
-    // never inside one of this window's handlers. A failure on the way out is shown, and the
-    // program still ends.
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            if (!EventGuard::run([] { mMain::shutdown(true); }))
-                QCoreApplication::quit();
-        },
-        Qt::QueuedConnection);
+    Routines::endProgramLater();
 }
 
 void frmLoadup::unload()

@@ -5,12 +5,12 @@
 #include "core/RoutinesTokens.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
-#include "core/ui/DrawnInPlace.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
+#include "core/ui/TurnByTurn.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "core/ui/frmLoadup.h"
@@ -176,143 +176,256 @@ void applylayout(QWidget* form, const SavedListWindow& list, const Db::Recordset
     defaults.setsorting(grid, grid.headerLevel());
 }
 
-int restorewindows(QProgressBar* bar, QWidget** shownLast)
+namespace {
+
+// The saved windows of the current user opened again, a step at a time: each window is made, set
+// up, shown and given its first rows in steps of its own, so that a start that takes them one
+// at each turn of the event loop never waits for two of them together.
+class SavedWindowsRestore
 {
-    if (shownLast)
-        *shownLast = nullptr;
-    int count = 0;
-    QPointer<QWidget> lastShown;
-    QPointer<QProgressBar> pb = bar;
-    std::unique_ptr<frmProgress> progress;
-    bool passOver = false; // after the first month window, a failing step is passed over
-    // The window of the row in hand until it is shown: a restore that ends before then unloads
-    // it, or a hidden main window would keep the program from ever ending.
-    QPointer<QWidget> unshown;
-    // Nothing of the program runs between the steps (a link, a timer or a posted call, the
-    // closing among them, would meet windows half made): each is drawn in place as it shows.
-    const SlicesHeld held;
-    auto step = [&](auto&& action) {
+public:
+    explicit SavedWindowsRestore(QProgressBar* bar) : m_bar(bar) {}
+    // A window made and not yet shown is unloaded, or a hidden main window would keep the
+    // program from ever ending.
+    ~SavedWindowsRestore()
+    {
+        if (m_unshown)
+            unloadForm(m_unshown);
+    }
+    SavedWindowsRestore(const SavedWindowsRestore&) = delete;
+    SavedWindowsRestore& operator=(const SavedWindowsRestore&) = delete;
+
+    // Takes the next step; false once the restore is through.
+    bool step()
+    {
+        try {
+            switch (m_next) {
+            case Next::Open:
+                open();
+                break;
+            case Next::SetUp:
+                setUp();
+                break;
+            case Next::Show:
+                show();
+                break;
+            case Next::FirstRows:
+                firstRows();
+                break;
+            case Next::Through:
+                break;
+            }
+        } catch (const talvora::Error& e) {
+            qCWarning(lcSavedWindows).noquote() << "window restore ended:" << e.message();
+            if (m_unshown)
+                unloadForm(m_unshown);
+            m_next = Next::Through;
+        }
+        if (m_next != Next::Through)
+            return true;
+        if (m_count > 0 && !std::exchange(m_toldFilled, true))
+            ListCode::afterSlices([] { qCInfo(lcStartupShown) << "the saved windows are filled"; });
+        return false;
+    }
+
+    int count() const { return m_count; }
+    QWidget* shownLast() const
+    {
+        return m_lastShown && !isUnloaded(m_lastShown) ? m_lastShown.data() : nullptr;
+    }
+
+private:
+    enum class Next
+    {
+        Open,
+        SetUp,
+        Show,
+        FirstRows,
+        Through,
+    };
+
+    // After the first month window, a failing step is passed over.
+    template <typename Action> void attempt(Action&& action)
+    {
         try {
             action();
         } catch (const talvora::Error& e) {
-            if (!passOver)
+            if (!m_passOver)
                 throw;
             qCWarning(lcSavedWindows).noquote() << "restore step passed over:" << e.message();
         }
-    };
-
-    try {
-        const auto rs = DBCalls::gConn().openRecordset(
-            QStringLiteral("select * from windows where k=?"), {gUser()});
-        if (!(rs->bof() && rs->eof())) {
-            rs->moveLast();
-            if (!pb) {
-                progress = std::make_unique<frmProgress>();
-                pb = progress->pb();
-                progress->show();
-            }
-            pb->setMaximum(rs->recordCount());
-            rs->moveFirst();
-        }
-        while (!rs->eof()) {
-            QPointer<QWidget> opened;
-            const QString key = rs->textOr(QStringLiteral("key"), QString());
-            const qint64 kind = rs->longValue(QStringLiteral("window"));
-            const WindowKind<::MemberListWindow>* members =
-                kind == MemberListWindow ? &MemberListKind : nullptr;
-            const WindowKind<::MonthWindow>* months = kind == MonthWindow ? &MonthKind : nullptr;
-            const WindowKindBase* windowKind =
-                members ? static_cast<const WindowKindBase*>(members) : months;
-            const bool known = windowKind && WindowFactory::has(*windowKind);
-            if (windowKind && !known)
-                qCWarning(lcSavedWindows) << "no window registered for" << windowKind->name();
-
-            if (members && known) {
-                ::MemberListWindow* list = nullptr;
-                step([&] {
-                    opened = WindowFactory::create(*members);
-                    list = WindowFactory::offerOf(*members, opened);
-                });
-                unshown = opened;
-                if (!opened)
-                    list = nullptr;
-                fillsInSlices(opened, true);
-                if (list) {
-                    int position = 1;
-                    step([&] { list->setart(nexttoken(position, key)); });
-                    step([&] {
-                        // The location runs up to the toggle letter at the end.
-                        const qsizetype from = position - 1;
-                        const qsizetype length = key.size() - position;
-                        list->setdojang(from < key.size() && length > 0 ? key.mid(from, length)
-                                                                        : QString());
-                    });
-                    if (pb)
-                        pb->window()->raise();
-                    step([&] { list->setShowsInactive(key.endsWith(QLatin1Char('T'))); });
-                    step([&] { list->ShowHide(); });
-                    step([&] { applylayout(opened, *list, *rs); });
-                }
-            } else if (months && known) {
-                ::MonthWindow* month = nullptr;
-                step([&] {
-                    opened = WindowFactory::create(*months);
-                    month = WindowFactory::offerOf(*months, opened);
-                });
-                unshown = opened;
-                if (!opened)
-                    month = nullptr;
-                fillsInSlices(opened, true);
-                if (month) {
-                    int position = 1;
-                    const QString art = nexttoken(position, key);
-                    const QString location = nexttoken(position, key);
-                    nexttoken(position, key); // the saved month: the window opens on today's
-                    const QString classKey = nexttoken(position, key);
-                    step([&] { month->showSaved(art, location, Clock::today(), classKey); });
-                    step([&] { applylayout(opened, *month, *rs); });
-                }
-                passOver = true;
-            }
-
-            ++count;
-            // The window shows, then its first rows come; the rest while the windows go on.
-            if (opened) {
-                fillsInSlices(opened, false);
-                opened->show();
-                DrawnInPlace::draw(opened);
-                bool slicesLeft = false;
-                if (auto* sliced = qobject_cast<SlicedReload*>(opened.data());
-                    sliced && !isUnloaded(opened)) {
-                    // As a fill from the location's combo: a failing read is told, the window
-                    // stays.
-                    EventGuard::run(lcSavedWindows(), [&] { slicesLeft = !sliced->reloadSlice(); });
-                    DrawnInPlace::draw(opened);
-                }
-                lastShown = opened;
-                if (slicesLeft && opened)
-                    ListCode::runSlices(opened);
-                if (opened)
-                    qCInfo(lcStartupShown)
-                        << "a saved window is shown:" << opened->metaObject()->className();
-            }
-            unshown = nullptr;
-            if (pb && count >= pb->minimum() && count <= pb->maximum()) {
-                pb->setValue(count);
-                DrawnInPlace::draw(pb);
-            }
-            rs->moveNext();
-        }
-    } catch (const talvora::Error& e) {
-        qCWarning(lcSavedWindows).noquote() << "window restore ended:" << e.message();
-        if (unshown)
-            unloadForm(unshown);
     }
-    if (shownLast && lastShown && !isUnloaded(lastShown))
-        *shownLast = lastShown;
-    if (count > 0)
-        ListCode::afterSlices([] { qCInfo(lcStartupShown) << "the saved windows are filled"; });
-    return count;
+
+    void readRows()
+    {
+        m_rows = DBCalls::gConn().openRecordset(QStringLiteral("select * from windows where k=?"),
+                                                {gUser()});
+        if (m_rows->bof() && m_rows->eof())
+            return;
+        m_rows->moveLast();
+        if (!m_bar) {
+            m_progress = std::make_unique<frmProgress>();
+            m_bar = m_progress->pb();
+            m_progress->show();
+        }
+        m_bar->setMaximum(m_rows->recordCount());
+        m_rows->moveFirst();
+    }
+
+    void open()
+    {
+        if (!m_rows)
+            readRows();
+        if (m_rows->eof()) {
+            m_next = Next::Through;
+            return;
+        }
+        m_opened = nullptr;
+        m_members = nullptr;
+        m_months = nullptr;
+        m_monthRow = false;
+        m_key = m_rows->textOr(QStringLiteral("key"), QString());
+        const qint64 kind = m_rows->longValue(QStringLiteral("window"));
+        const WindowKind<::MemberListWindow>* members =
+            kind == MemberListWindow ? &MemberListKind : nullptr;
+        const WindowKind<::MonthWindow>* months = kind == MonthWindow ? &MonthKind : nullptr;
+        const WindowKindBase* windowKind =
+            members ? static_cast<const WindowKindBase*>(members) : months;
+        const bool known = windowKind && WindowFactory::has(*windowKind);
+        if (windowKind && !known)
+            qCWarning(lcSavedWindows) << "no window registered for" << windowKind->name();
+        if (!known) {
+            ++m_count;
+            rowDone();
+            return;
+        }
+        m_monthRow = months != nullptr;
+        if (members) {
+            attempt([&] { m_opened = WindowFactory::create(*members); });
+            m_members = WindowFactory::offerOf(*members, m_opened);
+        } else {
+            attempt([&] { m_opened = WindowFactory::create(*months); });
+            m_months = WindowFactory::offerOf(*months, m_opened);
+        }
+        m_unshown = m_opened;
+        fillsInSlices(m_opened, true);
+        m_next = Next::SetUp;
+    }
+
+    void setUp()
+    {
+        if (::MemberListWindow* list = m_opened ? m_members : nullptr) {
+            int position = 1;
+            attempt([&] { list->setart(nexttoken(position, m_key)); });
+            attempt([&] {
+                // The location runs up to the toggle letter at the end.
+                const qsizetype from = position - 1;
+                const qsizetype length = m_key.size() - position;
+                list->setdojang(from < m_key.size() && length > 0 ? m_key.mid(from, length)
+                                                                  : QString());
+            });
+            if (m_bar)
+                m_bar->window()->raise();
+            attempt([&] { list->setShowsInactive(m_key.endsWith(QLatin1Char('T'))); });
+            attempt([&] { list->ShowHide(); });
+            attempt([&] { applylayout(m_opened, *list, *m_rows); });
+        } else if (::MonthWindow* month = m_opened ? m_months : nullptr) {
+            int position = 1;
+            const QString art = nexttoken(position, m_key);
+            const QString location = nexttoken(position, m_key);
+            nexttoken(position, m_key); // the saved month: the window opens on today's
+            const QString classKey = nexttoken(position, m_key);
+            attempt([&] { month->showSaved(art, location, Clock::today(), classKey); });
+            attempt([&] { applylayout(m_opened, *month, *m_rows); });
+        }
+        if (m_monthRow)
+            m_passOver = true;
+        ++m_count;
+        if (m_opened) {
+            fillsInSlices(m_opened, false);
+            m_next = Next::Show;
+        } else {
+            rowDone();
+        }
+    }
+
+    // The window shows, then its first rows come; the rest while the windows go on.
+    void show()
+    {
+        if (m_opened)
+            m_opened->show();
+        m_next = Next::FirstRows;
+    }
+
+    void firstRows()
+    {
+        bool slicesLeft = false;
+        if (auto* sliced = qobject_cast<SlicedReload*>(m_opened.data());
+            sliced && !isUnloaded(m_opened)) {
+            // As a fill from the location's combo: a failing read is told, the window stays.
+            EventGuard::run(lcSavedWindows(), [&] { slicesLeft = !sliced->reloadSlice(); });
+        }
+        if (m_opened) {
+            m_lastShown = m_opened;
+            if (slicesLeft)
+                ListCode::runSlices(m_opened);
+            if (m_opened)
+                qCInfo(lcStartupShown)
+                    << "a saved window is shown:" << m_opened->metaObject()->className();
+        }
+        rowDone();
+    }
+
+    void rowDone()
+    {
+        m_unshown = nullptr;
+        if (m_bar && m_count >= m_bar->minimum() && m_count <= m_bar->maximum())
+            m_bar->setValue(m_count);
+        m_rows->moveNext();
+        m_next = Next::Open;
+    }
+
+    // The slices of the windows restored wait until the restore is through.
+    const SlicesHeld m_held;
+    QPointer<QProgressBar> m_bar;
+    std::unique_ptr<frmProgress> m_progress;
+    std::unique_ptr<Db::Recordset> m_rows;
+    Next m_next = Next::Open;
+    int m_count = 0;
+    bool m_passOver = false;
+    bool m_monthRow = false;
+    bool m_toldFilled = false;
+    QString m_key;
+    QPointer<QWidget> m_opened;
+    ::MemberListWindow* m_members = nullptr;
+    ::MonthWindow* m_months = nullptr;
+    // The window of the row in hand until it is shown.
+    QPointer<QWidget> m_unshown;
+    QPointer<QWidget> m_lastShown;
+};
+
+} // namespace
+
+int restorewindows(QProgressBar* bar, QWidget** shownLast)
+{
+    SavedWindowsRestore restore(bar);
+    while (restore.step()) {
+    }
+    if (shownLast)
+        *shownLast = restore.shownLast();
+    return restore.count();
+}
+
+void restorewindowsInTurns(QProgressBar* bar, std::function<void(int, QWidget*)> done,
+                           std::function<void()> abandoned)
+{
+    auto restore = std::make_shared<SavedWindowsRestore>(bar);
+    TurnByTurn::run([restore] { return restore->step(); },
+                    [restore, done = std::move(done)] {
+                        if (done)
+                            done(restore->count(), restore->shownLast());
+                    },
+                    std::move(abandoned));
 }
 
 } // namespace Routines
@@ -332,8 +445,9 @@ QProgressBar* splashProgressBar()
 void installLayoutHooks()
 {
     auto& h = StartupHooks::hooks();
-    h.restoreWindows = [](QWidget** shownLast) {
-        return Routines::restorewindows(splashProgressBar(), shownLast);
+    h.restoreWindows = [](std::function<void(int, QWidget*)> done,
+                          std::function<void()> abandoned) {
+        Routines::restorewindowsInTurns(splashProgressBar(), std::move(done), std::move(abandoned));
     };
     // The program must still close when the layouts cannot be written: say so and go on.
     h.savedefaults = [] {

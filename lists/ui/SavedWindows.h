@@ -6,6 +6,8 @@
 // (core/ui/ListWindows.h).
 #pragma once
 
+#include <functional>
+
 class QProgressBar;
 class SavedListWindow;
 class QWidget;
@@ -39,6 +41,11 @@ void applylayout(QWidget* form, const SavedListWindow& list, const Db::Recordset
 // keeping the windows shown so far and unloading the one of the failing row; once a month
 // window has been opened, a failing step is passed over instead.
 int restorewindows(QProgressBar* bar, QWidget** shownLast);
+// The same as the start does it: each window made, set up, shown and given its first rows at a
+// turn of the event loop of its own, then `done` with the rows gone through and the window shown
+// last. A restore the closing or a closed file ends calls `abandoned` instead.
+void restorewindowsInTurns(QProgressBar* bar, std::function<void(int, QWidget*)> done,
+                           std::function<void()> abandoned);
 
 } // namespace Routines
 

@@ -42,13 +42,15 @@ struct Trace
     void install()
     {
         auto& h = StartupHooks::hooks();
-        h.restoreWindows = [this](QWidget**) {
+        h.restoreWindows = [this](const std::function<void(int, QWidget*)>& done,
+                                  const std::function<void()>&) {
             steps << "restore";
-            return 0;
+            done(0, nullptr);
         };
-        h.openFirstMemberList = [this]() -> QWidget* {
+        h.openFirstMemberList = [this](const std::function<void(QWidget*)>& done,
+                                       const std::function<void()>&) {
             steps << "memberlist";
-            return nullptr;
+            done(nullptr);
         };
         h.openTodo = [this] { steps << "todo"; };
         h.closehelp = [this] { steps << "closehelp"; };
@@ -464,7 +466,8 @@ TEST_F(StartupRoadTest, ALoginWhoseSetUpFailsEndsTheProgram)
 {
     allowLogin("Ann", "secret");
     StartupHooks::hooks().restoreWindows = nullptr;
-    StartupHooks::hooks().openFirstMemberList = []() -> QWidget* {
+    StartupHooks::hooks().openFirstMemberList = [](const std::function<void(QWidget*)>&,
+                                                   const std::function<void()>&) {
         throw std::runtime_error("no member list");
     };
     ASSERT_TRUE(Routines::startup());

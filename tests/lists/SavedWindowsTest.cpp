@@ -30,11 +30,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using ListCode::gWinDefaults;
@@ -475,6 +477,145 @@ TEST_F(SavedWindowsTest, WithoutASplashASmallProgressWindowShowsTheProgress)
         EXPECT_EQ(qobject_cast<frmProgress*>(w), nullptr);
 }
 
+// Calls `then` as the window it watches is shown, inside the show.
+class OnShow : public QObject
+{
+public:
+    OnShow(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_then();
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+// The start's restore, as it runs from the event loop.
+class SavedWindowsInTurnsTest : public SavedWindowsTest
+{
+protected:
+    // Three windows saved, then a new run of the program.
+    void SetUp() override
+    {
+        SavedWindowsTest::SetUp();
+        openThreeWindows();
+        ASSERT_TRUE(Routines::savelayout(false));
+        closeWindows();
+        newSession(QStringLiteral("HQ.1"));
+        ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
+        // A window of its own, as the splash's: the closing may unload it.
+        progress = new QProgressBar;
+        track(progress);
+    }
+
+    // `before` runs as each window is made, and again as it is shown.
+    void atEachWindow(std::function<void()> before)
+    {
+        const auto made = [this, before](QWidget* w) {
+            track(w);
+            opened << w;
+            new OnShow(w, before);
+            return w;
+        };
+        WindowFactory::registerKind(MemberListKind, [before, made] {
+            before();
+            return static_cast<frmStudents*>(made(new frmStudents));
+        });
+        WindowFactory::registerKind(MonthKind, [before, made] {
+            before();
+            return static_cast<frmMonth*>(made(new frmMonth));
+        });
+    }
+
+    void restore()
+    {
+        Routines::restorewindowsInTurns(
+            progress,
+            [this](int count, QWidget* last) {
+                restored = count;
+                shownLast = last;
+            },
+            [this] { abandoned = true; });
+    }
+    bool through() const { return restored >= 0 || abandoned; }
+
+    QPointer<QProgressBar> progress;
+    int restored = -1;
+    QWidget* shownLast = nullptr;
+    bool abandoned = false;
+};
+
+TEST_F(SavedWindowsInTurnsTest, TheDeskAnswersBetweenTheStepsAndNothingRunsInsideOne)
+{
+    // Armed as each window is made and as it is shown: all three must have run by the time of the
+    // next, and none inside a step.
+    std::vector<std::unique_ptr<PendingEvents>> armed;
+    QList<qsizetype> ranBeforeTheNext;
+    atEachWindow([&] {
+        if (!armed.empty())
+            ranBeforeTheNext << armed.back()->ran().size();
+        armed.push_back(std::make_unique<PendingEvents>());
+    });
+    restore();
+    EXPECT_TRUE(opened.isEmpty()) << "a window was made inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return through(); }));
+
+    EXPECT_FALSE(abandoned);
+    EXPECT_EQ(restored, 3);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(shownLast, opened[2]);
+    EXPECT_EQ(ranBeforeTheNext, (QList<qsizetype>{3, 3, 3, 3, 3}));
+    for (const auto& pending : armed)
+        EXPECT_FALSE(pending->ranInsideAStep());
+    for (QWidget* w : opened)
+        EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(progress->value(), 3);
+}
+
+TEST_F(SavedWindowsInTurnsTest, AClosingBetweenTheStepsEndsTheRestore)
+{
+    // File > Exit chosen in the first window while it is on its way.
+    atEachWindow([] {
+        QMetaObject::invokeMethod(
+            qApp, [] { Routines::closeall(false); }, Qt::QueuedConnection);
+    });
+    restore();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return through(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(abandoned);
+    EXPECT_EQ(restored, -1);
+    EXPECT_EQ(opened.size(), 1) << "a window was made after the closing";
+    EXPECT_TRUE(Routines::loadedForms().isEmpty());
+    EXPECT_FALSE(db().isOpen());
+}
+
+TEST_F(SavedWindowsInTurnsTest, NoStepRunsWhileABoxWaitsForItsAnswer)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Check"), QStringLiteral("Waiting"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    restore();
+    // Fifty turns of the event loop, well past the restore's first turn.
+    int turns = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
+    turn.start(2);
+    ASSERT_TRUE(QTest::qWaitFor([&turns] { return turns >= 50; }));
+    EXPECT_TRUE(opened.isEmpty()) << "a window was made under the box";
+
+    box.close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return through(); }));
+    EXPECT_EQ(restored, 3);
+    EXPECT_EQ(opened.size(), 3);
+}
+
 TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextStartReopensTheWindowsOnTheSplash)
 {
     // A school past its first run, where nobody logs in: the instructor is the user.
@@ -483,8 +624,10 @@ TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextStartReopensTheWindowsOnTheSplas
     QPointer<frmLoadup> splash = exitAndSaveThenStartAgain();
     ASSERT_NE(splash, nullptr);
     // Faded in fully, the splash starts the set-up by itself.
-    for (int tick = 0; tick < 20 && splash && opened.isEmpty(); ++tick)
+    for (int tick = 0; tick < 20 && splash && !Routines::setupRunning(); ++tick)
         splash->tfade_Timer();
+    // The windows come a turn of the event loop each.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Routines::setupRunning(); }));
 
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(WindowKinds::of(opened[0]), &MemberListKind);
@@ -518,6 +661,7 @@ TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextLoginReopensTheWindowsOfWhoLogsI
     splash->findChild<QLineEdit*>(QStringLiteral("txtuser"))->setText(QStringLiteral("Ann"));
     splash->findChild<QLineEdit*>(QStringLiteral("txtpass"))->setText(QStringLiteral("secret"));
     QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("cmdlogin")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Routines::setupRunning(); }));
 
     EXPECT_EQ(Routines::gUser(), QStringLiteral("HQ.1"));
     ASSERT_EQ(opened.size(), 3);

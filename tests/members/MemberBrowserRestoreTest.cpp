@@ -23,6 +23,7 @@
 #include "tests/lists/SliceTurns.h"
 #include "tests/members/TableRows.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/StartTurns.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -384,7 +385,7 @@ TEST_F(MemberBrowserRestoreTest, EveryRoadToALongListShowsItsFirstRowsThenWhatAW
         frmStudents* w = nullptr;
         QStringList before;
         if (c.road == DefaultStart) {
-            w = qobject_cast<frmStudents*>(StartupHooks::hooks().openFirstMemberList());
+            w = qobject_cast<frmStudents*>(StartTurns::firstMemberList());
             ASSERT_TRUE(w);
             m_windows << w;
             ASSERT_EQ(w->selecteddojang(), QStringLiteral("HQ.loc")) << "the longer list";

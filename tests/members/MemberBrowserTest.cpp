@@ -43,7 +43,7 @@
 #include "tests/members/PaymentWindowStandIn.h"
 #include "tests/support/ContractSchoolTest.h"
 #include "tests/support/HelpKey.h"
-#include "tests/support/PendingEvents.h"
+#include "tests/support/StartTurns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -557,12 +557,9 @@ TEST_F(MemberBrowserTest, ProgramOpensReloadsAndCountsBrowsers)
     member(QStringLiteral("Anna"), QStringLiteral("Smith"));
     Members::registerWindows();
     ASSERT_TRUE(StartupHooks::hooks().openFirstMemberList);
-    ASSERT_TRUE(PendingEvents::glibDispatcher()) << "the tests run on Qt's default dispatcher";
-    const PendingEvents pending;
-    auto* first = qobject_cast<frmStudents*>(StartupHooks::hooks().openFirstMemberList());
+    auto* first = qobject_cast<frmStudents*>(StartTurns::firstMemberList());
     ASSERT_NE(first, nullptr);
     m_windows << first;
-    EXPECT_EQ(pending.ran(), QStringList()) << "ran inside the opening";
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Main Dojo-Students"));
     EXPECT_EQ(first->sbPanel(1)->text(), QStringLiteral("1 Active Student"));
@@ -592,7 +589,7 @@ TEST_F(MemberBrowserTest, TheFirstBrowserGrowsToShowItsRows)
     const QString surname = QStringLiteral("Featherstonehaugh-Wolfe");
     member(QStringLiteral("Anna"), surname);
     Members::registerWindows();
-    auto* first = qobject_cast<frmStudents*>(StartupHooks::hooks().openFirstMemberList());
+    auto* first = qobject_cast<frmStudents*>(StartTurns::firstMemberList());
     ASSERT_NE(first, nullptr);
     m_windows << first;
     SliceTurns::untilFilled(first);

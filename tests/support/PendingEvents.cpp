@@ -1,5 +1,7 @@
 #include "tests/support/PendingEvents.h"
 
+#include "core/ui/TurnByTurn.h"
+
 #include <QAbstractEventDispatcher>
 #include <QTest>
 #include <QTimer>
@@ -13,13 +15,19 @@ PendingEvents::PendingEvents()
     m_notifier = std::make_unique<QSocketNotifier>(m_fds[0], QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
         m_notifier->setEnabled(false);
-        m_ran << QStringLiteral("socket");
+        record(QStringLiteral("socket"));
     });
     if (::write(m_fds[1], "x", 1) != 1)
         qFatal("the local socket took no data");
     QMetaObject::invokeMethod(
-        this, [this] { m_ran << QStringLiteral("posted"); }, Qt::QueuedConnection);
-    QTimer::singleShot(0, this, [this] { m_ran << QStringLiteral("timer"); });
+        this, [this] { record(QStringLiteral("posted")); }, Qt::QueuedConnection);
+    QTimer::singleShot(0, this, [this] { record(QStringLiteral("timer")); });
+}
+
+void PendingEvents::record(const QString& what)
+{
+    m_ran << what;
+    m_insideAStep = m_insideAStep || TurnByTurn::inStep();
 }
 
 PendingEvents::~PendingEvents()

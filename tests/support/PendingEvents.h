@@ -18,6 +18,8 @@ public:
 
     // Which of "posted", "timer" and "socket" have run, in the order they ran.
     const QStringList& ran() const { return m_ran; }
+    // Whether any of them ran inside a step of work done a turn at a time (TurnByTurn).
+    bool ranInsideAStep() const { return m_insideAStep; }
     // Lets the event loop turn until all three have run; false when they did not in 5 s.
     bool runAll();
     // Whether the thread's event dispatcher is glib's, which serves socket notifiers and posted
@@ -28,4 +30,7 @@ private:
     int m_fds[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> m_notifier;
     QStringList m_ran;
+    bool m_insideAStep = false;
+
+    void record(const QString& what);
 };
