@@ -5,6 +5,7 @@
 #include "core/ui/EventGuard.h"
 #include "platform/db/Connection.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QObject>
 #include <QScopedValueRollback>
@@ -47,7 +48,8 @@ private:
             end(m_abandoned);
             return;
         }
-        if (Routines::boxOpen()) {
+        // A window shown under an open menu leaves its menu bar reopening it at every close.
+        if (Routines::boxOpen() || QApplication::activePopupWidget()) {
             next(kBoxWaitMs);
             return;
         }

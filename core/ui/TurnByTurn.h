@@ -7,11 +7,10 @@
 namespace TurnByTurn {
 
 // Calls `step` once at each turn of the event loop until it returns false or fails (the failure
-// shown and logged), then `finished`. A
-// step waits while a box, menu or drag waits for its answer (it would run inside that box's
-// loop). Once the school's file is closed, or the closing has begun, no step runs again and
-// `abandoned` is called instead of `finished`. Each is called from the event loop, never from
-// inside run().
+// shown and logged), then `finished`. A step waits while a box, menu or drag waits for its answer:
+// it would run inside that box's loop, or show a window under the open menu. Once the school's file
+// is closed, or the closing has begun, no step runs again and `abandoned` is called instead of
+// `finished`. Each is called from the event loop, never from inside run().
 void run(std::function<bool()> step, std::function<void()> finished,
          std::function<void()> abandoned);
 

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -596,24 +597,40 @@ TEST_F(SavedWindowsInTurnsTest, AClosingBetweenTheStepsEndsTheRestore)
     EXPECT_FALSE(db().isOpen());
 }
 
-TEST_F(SavedWindowsInTurnsTest, NoStepRunsWhileABoxWaitsForItsAnswer)
+// A box, or a menu open on its own (a window shown under an open menu left the menu bar reopening
+// it at every close, so that SIGTERM's closing never ended).
+TEST_F(SavedWindowsInTurnsTest, NoStepRunsWhileABoxOrAMenuWaitsForItsAnswer)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Check"), QStringLiteral("Waiting"));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.show();
-    restore();
-    // Fifty turns of the event loop, well past the restore's first turn.
-    int turns = 0;
-    QTimer turn;
-    QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
-    turn.start(2);
-    ASSERT_TRUE(QTest::qWaitFor([&turns] { return turns >= 50; }));
-    EXPECT_TRUE(opened.isEmpty()) << "a window was made under the box";
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "box");
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Check"), QStringLiteral("Waiting"));
+        QMenu file;
+        file.addAction(QStringLiteral("Exit"));
+        QWidget* waiting = &box;
+        if (menu) {
+            file.popup(QPoint(10, 10));
+            waiting = &file;
+        } else {
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+        }
+        restore();
+        // Fifty turns of the event loop, well past the restore's first turn.
+        int turns = 0;
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
+        turn.start(2);
+        ASSERT_TRUE(QTest::qWaitFor([&turns] { return turns >= 50; }));
+        EXPECT_TRUE(waiting->isVisible());
+        EXPECT_TRUE(opened.isEmpty()) << "a window was made under it";
 
-    box.close();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return through(); }));
-    EXPECT_EQ(restored, 3);
-    EXPECT_EQ(opened.size(), 3);
+        waiting->close();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return through(); }));
+        EXPECT_EQ(restored, 3);
+        EXPECT_EQ(opened.size(), 3);
+        closeWindows();
+        restored = -1;
+    }
 }
 
 TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextStartReopensTheWindowsOnTheSplash)
