@@ -71,6 +71,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -1524,6 +1525,10 @@ TEST_F(WindowSweepTest, ACrashPlantedBehindAKeyOfTheMemberListEndsTheSweep)
     }
     QProcessEnvironment env = ChildTest::environment();
     env.insert(kCrashChild, QStringLiteral("1"));
+    // The child dies before it can remove its folders: they go with this one.
+    const QTemporaryDir childTemp;
+    ASSERT_TRUE(childTemp.isValid());
+    env.insert(QStringLiteral("TMPDIR"), childTemp.path());
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     ChildTest::start(
